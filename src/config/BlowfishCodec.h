@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+// The launcher's symmetric codec: Blowfish in CBC with a random 8-byte IV in front of the
+// ciphertext, ciphertext stealing for a last partial block and 8-bit CFB for messages shorter
+// than one block. The ciphertext is always the plaintext length plus 8 (an empty plaintext gives
+// an empty ciphertext). There is no integrity check: a wrong password yields garbage of the
+// right length. Byte buffers are held in std::string.
+//
+// Passwords are UTF-16 texts; the key is their UTF-16LE bytes when at most 56 bytes long,
+// otherwise the SHA-1 digest of those bytes. An empty password throws std::invalid_argument.
+
+std::string BlowfishEncryptBytes(std::string_view plain, std::u16string_view password);
+
+// Deciphers the whole ciphertext and appends the plaintext to plain.
+void BlowfishDecryptStream(std::string_view cipher, std::string& plain,
+                           std::u16string_view password);
+
+// Enciphers the UTF-16LE bytes of text; Base64 result.
+std::string BlowfishEncryptText(std::u16string_view text, std::u16string_view password);
+// The inverse; malformed Base64 deciphers as if it were empty.
+std::u16string BlowfishDecryptText(std::string_view base64, std::u16string_view password);
+
+// Enciphers a byte buffer; Base64 result.
+std::string BlowfishEncryptMemory(std::string_view bytes, std::u16string_view password);
+
+// The text operations under the common setting-text password.
+std::string EncryptSettingText(std::u16string_view text);
+std::u16string DecryptSettingText(std::string_view base64);
+
+// BlowfishEncryptMemory under the start-record password.
+std::string EncryptStartRecord(std::string_view bytes);
+
+// A password setting (ASCII) as the UTF-16 text the codec takes.
+std::u16string CodecPassword(std::string_view asciiPassword);
+
+namespace detail {
+// Enciphering with a chosen IV, so that known-answer tests can pin the output.
+std::string BlowfishEncryptWithIv(std::string_view plain, std::u16string_view password,
+                                  const std::array<unsigned char, 8>& iv);
+} // namespace detail
+
+} // namespace tarn

@@ -1,0 +1,143 @@
+#include "platform/CodePage.h"
+
+#include "config/TarnSettings.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace tarn {
+namespace {
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+class IconvConverter {
+public:
+    IconvConverter(const char* to, const char* from) : FHandle(iconv_open(to, from)) {}
+    ~IconvConverter() {
+        if (Valid())
+            iconv_close(FHandle);
+    }
+    IconvConverter(const IconvConverter&) = delete;
+    IconvConverter& operator=(const IconvConverter&) = delete;
+
+    bool Valid() const { return FHandle != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts all of input. When a sequence cannot be converted, calls onBad with the output
+    // so far; it returns false to abandon the conversion, true to skip one input byte.
+    template <typename OnBad> bool Convert(std::string_view input, std::string& out, OnBad onBad) {
+        char* in = const_cast<char*>(input.data());
+        size_t inLeft = input.size();
+        char buffer[1024];
+        while (inLeft > 0) {
+            char* outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            size_t rc = iconv(FHandle, &in, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<size_t>(outPtr - buffer));
+            if (rc != static_cast<size_t>(-1))
+                continue;
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL (a truncated sequence at the end)
+            iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+            if (!onBad(out))
+                return false;
+            ++in;
+            --inLeft;
+        }
+        return true;
+    }
+
+private:
+    iconv_t FHandle;
+};
+
+} // namespace
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    std::string out;
+    IconvConverter converter("UTF-8", settings::kAnsiCodePage);
+    if (!converter.Valid())
+        return out;
+    converter.Convert(ansi, out, [](std::string& sofar) {
+        sofar += kReplacementUtf8;
+        return true;
+    });
+    return out;
+}
+
+std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
+    std::string out;
+    IconvConverter converter(settings::kAnsiCodePage, "UTF-8");
+    if (!converter.Valid() || !converter.Convert(utf8, out, [](std::string&) { return false; }))
+        return std::nullopt;
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::string bytes;
+    IconvConverter converter("UTF-16LE", "UTF-8");
+    if (converter.Valid()) {
+        converter.Convert(utf8, bytes, [](std::string& sofar) {
+            sofar += "\xFD\xFF";
+            return true;
+        });
+    }
+    return Utf16FromLeBytes(bytes);
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    auto put = [&out](char32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char16_t unit = utf16[i];
+        bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            put(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
+            ++i;
+        } else if (high || low) {
+            put(0xFFFD);
+        } else {
+            put(unit);
+        }
+    }
+    return out;
+}
+
+std::string Utf16LeBytes(std::u16string_view utf16) {
+    std::string bytes;
+    bytes.reserve(utf16.size() * 2);
+    for (char16_t unit : utf16) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+std::u16string Utf16FromLeBytes(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    }
+    return text;
+}
+
+} // namespace tarn

@@ -1,0 +1,60 @@
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarn {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return content;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content, unsigned mode,
+                         std::string* why) {
+    auto fail = [why](const std::string& what) {
+        if (why)
+            *why = what + ": " + std::strerror(errno);
+        return false;
+    };
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return fail("cannot create " + temp);
+    bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0;
+    for (size_t done = 0; ok && done < content.size();) {
+        ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    int savedErrno = errno;
+    ok = (close(fd) == 0) && ok;
+    if (!ok) {
+        errno = savedErrno;
+        fail("cannot write " + temp);
+        unlink(temp.c_str());
+        return false;
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        fail("cannot replace " + path);
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace tarn

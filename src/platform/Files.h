@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Writes through a temporary file in the same folder and renames it over path, so a reader
+// never sees half a file and a failed write leaves the old file as it was. The new file gets
+// the given mode. On failure returns false and, when why is given, the reason.
+bool WriteFileAtomically(const std::string& path, std::string_view content, unsigned mode,
+                         std::string* why = nullptr);
+
+} // namespace tarn

@@ -1,0 +1,105 @@
+#include "platform/KeyValueStore.h"
+
+#include "platform/Files.h"
+#include "platform/UserFolders.h"
+
+#include <sstream>
+
+namespace tarn {
+namespace {
+
+// Key paths, names and values may hold any byte; the few that carry meaning in the file's
+// syntax are written as %XX.
+bool NeedsEscape(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == '%' || c == '=' || c == '[' || c == ']';
+}
+
+std::string Escape(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (NeedsEscape(c)) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TKeyValueStore::TKeyValueStore() : FFilePath(UserConfigFolder() + "registry.ini") {}
+
+TKeyValueStore::TKeyValueStore(std::string filePath) : FFilePath(std::move(filePath)) {}
+
+TKeyValueStore::TSections TKeyValueStore::Load() const {
+    TSections sections;
+    auto content = ReadWholeFile(FFilePath);
+    if (!content)
+        return sections;
+    std::istringstream lines(*content);
+    std::string line;
+    std::map<std::string, std::string>* current = nullptr;
+    while (std::getline(lines, line)) {
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            current = &sections[Unescape(line.substr(1, line.size() - 2))];
+        } else if (auto equals = line.find('='); current && equals != std::string::npos) {
+            (*current)[Unescape(line.substr(0, equals))] = Unescape(line.substr(equals + 1));
+        }
+    }
+    return sections;
+}
+
+std::optional<std::string> TKeyValueStore::Read(const std::string& keyPath,
+                                                const std::string& name) const {
+    TSections sections = Load();
+    auto section = sections.find(keyPath);
+    if (section == sections.end())
+        return std::nullopt;
+    auto value = section->second.find(name);
+    if (value == section->second.end())
+        return std::nullopt;
+    return value->second;
+}
+
+bool TKeyValueStore::Write(const std::string& keyPath, const std::string& name,
+                           const std::string& value) {
+    TSections sections = Load();
+    sections[keyPath][name] = value;
+    std::string content;
+    for (const auto& [path, values] : sections) {
+        content += '[' + Escape(path) + "]\n";
+        for (const auto& [key, text] : values)
+            content += Escape(key) + '=' + Escape(text) + '\n';
+    }
+    return WriteFileAtomically(FFilePath, content, 0600);
+}
+
+} // namespace tarn

@@ -1,0 +1,220 @@
+// Drives the real tarn-pack program: build a launcher, read it back, sign it.
+
+#include "support/TestSupport.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace tarn {
+namespace {
+
+using test::TTempFolder;
+
+struct TRun {
+    int ExitCode;
+    std::string Output; // stdout and stderr together
+};
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+TRun RunShell(const std::string& command) {
+    TRun run{-1, {}};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+        run.Output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TRun Pack(const std::vector<std::string>& args) {
+    std::string command = Quote(TARN_PACK_PATH);
+    for (const auto& arg : args)
+        command += " " + Quote(arg);
+    return RunShell(command);
+}
+
+nlohmann::json FullConfig() {
+    return {
+        {"sTitle", std::string(100, 'T')},
+        {"ServerListURL", "http://127.0.0.1:18080/gsl/auth/mod_list_auth"},
+        {"ServerListURL2", std::string(255, 'u')},
+        {"ServerListURL3", "http://127.0.0.1:18082/"},
+        {"sAppName", "游戏登陆器游戏登陆器"}, // 10 characters, 20 bytes: full capacity
+        {"sHomePage", "http://home.example/"},
+        {"sConfigAddress", "http://config.example/"},
+        {"sGameAddress", "http://game.example/modlist"},
+        {"sSignKey", "k3y"},
+        {"nGMNum", -1},
+        {"nGMChannel", 17},
+        {"sPlatform", "pc"},
+        {"sCpGameId", "1001"},
+        {"sSubject", "主题"},
+        {"sGameId", "7"},
+        {"sAgentId", "agent"},
+        {"sPlaceId", "place"},
+        {"sPromoteId", "promo"},
+        {"sdkAppid", "app"},
+        {"sdkAppkey", std::string(255, 'K')},
+        {"sdkChannel", "渠道"},
+    };
+}
+
+class PackTool : public ::testing::Test {
+protected:
+    std::string WriteConfig(const nlohmann::json& config) {
+        const std::string path = FFolder / "operator.json";
+        test::WriteFile(path, config.dump());
+        return path;
+    }
+    std::string Base() {
+        const std::string path = FFolder / "base";
+        std::filesystem::copy_file(test::FixturePath("pe/plain.exe"), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        chmod(path.c_str(), 0755);
+        return path;
+    }
+    TTempFolder FFolder;
+};
+
+TEST_F(PackTool, BuildThenInspectRoundTripsEveryField) {
+    const std::string skin = FFolder / "skin.tpf";
+    test::WriteFile(skin, "TPF0" + std::string(3000, 's'));
+    const std::string kit32 = FFolder / "kit32.zip", kit64 = FFolder / "kit64.zip";
+    test::WriteFile(kit32, "PK" + std::string(998, '3'));
+    test::WriteFile(kit64, "PK" + std::string(1998, '6'));
+    const std::string out = FFolder / "launcher";
+    const nlohmann::json config = FullConfig();
+
+    TRun build = Pack({"build", "--base", Base(), "--config", WriteConfig(config), "--skin", skin,
+                       "--kit32", kit32, "--kit64", kit64, "--out", out});
+    ASSERT_EQ(build.ExitCode, 0) << build.Output;
+    struct stat info {};
+    stat(out.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0111, 0111u);
+
+    TRun inspect = Pack({"inspect", out});
+    ASSERT_EQ(inspect.ExitCode, 0) << inspect.Output;
+    nlohmann::json json = nlohmann::json::parse(inspect.Output);
+    for (const auto& [name, value] : config.items())
+        EXPECT_EQ(json.at(name), value) << name;
+    EXPECT_EQ(json["nSkinOffset"], 14848);
+    const int skinSize = json["nSkinSize"];
+    EXPECT_GT(skinSize, 8);
+    EXPECT_EQ(json["trailer"], (nlohmann::json{
+                                   {"FileSize", 14848}, {"K32", 1000}, {"K64", 2000}, {"Flag", 99999999}}));
+    EXPECT_EQ(json["signed"], false);
+    EXPECT_EQ(json["D"], 0);
+    EXPECT_EQ(std::filesystem::file_size(out), 14848u + skinSize + 2348 + 1000 + 2000 + 16);
+}
+
+TEST_F(PackTool, MissingFieldsAreEmptyAndNoSkinMeansSizeZero) {
+    const std::string out = FFolder / "launcher";
+    ASSERT_EQ(Pack({"build", "--base", Base(), "--config", WriteConfig({{"sTitle", "只有标题"}}),
+                    "--out", out})
+                  .ExitCode,
+              0);
+    nlohmann::json json = nlohmann::json::parse(Pack({"inspect", out}).Output);
+    EXPECT_EQ(json["sTitle"], "只有标题");
+    EXPECT_EQ(json["sdkChannel"], "");
+    EXPECT_EQ(json["nGMNum"], 0);
+    EXPECT_EQ(json["nSkinSize"], 0);
+}
+
+TEST_F(PackTool, BadInputIsRefusedAndNothingIsWritten) {
+    const std::string notTpf = FFolder / "skin.bin", notZip = FFolder / "kit.bin";
+    test::WriteFile(notTpf, "PNG....");
+    test::WriteFile(notZip, "not a zip");
+    const struct {
+        nlohmann::json Config;
+        std::vector<std::string> Extra;
+        const char* Message;
+    } cases[] = {
+        {{{"sAppName", std::string(21, 'a')}}, {}, "sAppName"},
+        {{{"sGameId", "一二三四五六七八九十百"}}, {}, "sGameId"},
+        {{{"sTitle", "emoji 😀"}}, {}, "sTitle"},
+        {{{"sTtile", "typo"}}, {}, "sTtile"},
+        {{{"nGMNum", "3"}}, {}, "nGMNum"},
+        {{{"nGMNum", 4294967296}}, {}, "nGMNum"},
+        {{{"nSkinOffset", 5}}, {}, "nSkinOffset"},
+        {nlohmann::json::array(), {}, "JSON object"},
+        {nlohmann::json::object(), {"--skin", notTpf}, "TPF0"},
+        {nlohmann::json::object(), {"--kit64", notZip}, "ZIP"},
+        {nlohmann::json::object(), {"--kit32", FFolder / "missing.zip"}, "missing.zip"},
+    };
+    const std::string out = FFolder / "launcher";
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"build", "--base", Base(), "--config",
+                                         WriteConfig(c.Config), "--out", out};
+        args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+        TRun run = Pack(args);
+        EXPECT_NE(run.ExitCode, 0) << c.Message;
+        EXPECT_NE(run.Output.find(c.Message), std::string::npos) << run.Output;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.Message;
+    }
+}
+
+TEST_F(PackTool, SignedLauncherStillInspects) {
+    if (RunShell("command -v osslsigncode && command -v openssl").ExitCode != 0)
+        GTEST_SKIP() << "osslsigncode or openssl is not installed";
+    const std::string key = FFolder / "key.pem", cert = FFolder / "cert.pem";
+    TRun certificate = RunShell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=tarn-test"
+                           " -keyout " + Quote(key) + " -out " + Quote(cert));
+    ASSERT_EQ(certificate.ExitCode, 0) << certificate.Output;
+    const std::string branded = FFolder / "branded.exe", signedFile = FFolder / "signed.exe";
+    test::WriteFile(FFolder / "kit.zip", "PK" + std::string(998, 'z'));
+    ASSERT_EQ(Pack({"build", "--base", Base(), "--config", WriteConfig(FullConfig()), "--kit32",
+                    FFolder / "kit.zip", "--out", branded})
+                  .ExitCode,
+              0);
+    TRun sign = RunShell("osslsigncode sign -certs " + Quote(cert) + " -key " + Quote(key) + " -in " +
+                    Quote(branded) + " -out " + Quote(signedFile));
+    ASSERT_EQ(sign.ExitCode, 0) << sign.Output;
+
+    TRun inspect = Pack({"inspect", signedFile});
+    ASSERT_EQ(inspect.ExitCode, 0) << inspect.Output;
+    nlohmann::json json = nlohmann::json::parse(inspect.Output);
+    EXPECT_EQ(json["signed"], true);
+    EXPECT_GT(json["D"].get<int>(), 0);
+    EXPECT_EQ(json["sAppName"], "游戏登陆器游戏登陆器");
+    EXPECT_EQ(json["trailer"]["K32"], 1000);
+    EXPECT_EQ(std::filesystem::file_size(signedFile) - json["D"].get<size_t>(),
+              std::filesystem::file_size(branded));
+}
+
+TEST_F(PackTool, InspectExplainsAFileWithoutARecord) {
+    TRun run = Pack({"inspect", test::FixturePath("pe/plain.exe")});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Output.find("no configuration record"), std::string::npos) << run.Output;
+    EXPECT_NE(Pack({"inspect", FFolder / "missing"}).ExitCode, 0);
+}
+
+TEST_F(PackTool, EveryCommandHasHelpAndUsageErrorsSayWhy) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"build", "--help"}, {"inspect", "--help"}}) {
+        TRun run = Pack(args);
+        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_NE(run.Output.find("Usage: tarn-pack"), std::string::npos);
+    }
+    TRun missing = Pack({"build", "--base", "x"});
+    EXPECT_EQ(missing.ExitCode, 2);
+    EXPECT_NE(missing.Output.find("--config is required"), std::string::npos);
+    EXPECT_EQ(Pack({"frobnicate"}).ExitCode, 2);
+    EXPECT_EQ(Pack({}).ExitCode, 2);
+}
+
+} // namespace
+} // namespace tarn

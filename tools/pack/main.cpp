@@ -1,0 +1,130 @@
+// tarn-pack: the operator's tool that brands a launcher and reads a branded one back.
+
+#include "PackBuild.h"
+#include "PackInspect.h"
+
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: tarn-pack COMMAND [OPTIONS]
+
+Brands a Tarnwick launcher for one game and reads a branded launcher back.
+
+Commands:
+  build     append the configuration record, skin and repair kits to a launcher
+  inspect   print the configuration of a branded launcher as JSON
+
+Run 'tarn-pack COMMAND --help' for the options of a command.
+)";
+
+constexpr const char* kBuildUsage = R"(Usage: tarn-pack build --base EXE --config OPERATOR.json [--skin FILE]
+                       [--kit32 ZIP] [--kit64 ZIP] --out OUT
+
+Writes OUT: a copy of EXE followed by the skin, the enciphered configuration record, the repair
+kits and the trailer. OUT keeps the file mode of EXE.
+
+  --base EXE        the launcher executable to brand
+  --config FILE     operator configuration: a JSON object with the record's fields by name
+                    (sTitle, ServerListURL, ServerListURL2, ServerListURL3, sAppName,
+                    sHomePage, sConfigAddress, sGameAddress, sSignKey, nGMNum, nGMChannel,
+                    sPlatform, sCpGameId, sSubject, sGameId, sAgentId, sPlaceId, sPromoteId,
+                    sdkAppid, sdkAppkey, sdkChannel); a missing text is empty, a missing
+                    number 0
+  --skin FILE       compiled skin (a component stream starting with TPF0); none by default
+  --kit32 ZIP       repair kit for 32-bit systems; none by default
+  --kit64 ZIP       repair kit for 64-bit systems; none by default
+  --out OUT         the branded launcher to write
+  --help            show this help
+)";
+
+constexpr const char* kInspectUsage = R"(Usage: tarn-pack inspect FILE
+
+Prints one JSON object: every configuration field, nSkinOffset, nSkinSize, the trailer
+(FileSize, K32, K64, Flag), whether the file is code-signed ("signed") and the distance D between
+the trailer and the end of the file. Exits with status 1 when FILE carries no readable record.
+
+  --help            show this help
+)";
+
+bool WantsHelp(const std::vector<std::string>& args) {
+    for (const auto& arg : args)
+        if (arg == "--help" || arg == "-h")
+            return true;
+    return false;
+}
+
+int Fail(const std::string& message) {
+    std::cerr << "tarn-pack: " << message << '\n';
+    return 1;
+}
+
+int UsageError(const std::string& message, const char* usage) {
+    std::cerr << "tarn-pack: " << message << "\n\n" << usage;
+    return 2;
+}
+
+int RunBuild(const std::vector<std::string>& args) {
+    if (WantsHelp(args)) {
+        std::cout << kBuildUsage;
+        return 0;
+    }
+    tarn::TPackBuildOptions options;
+    const std::map<std::string, std::string*> flags = {
+        {"--base", &options.Base},   {"--config", &options.Config}, {"--skin", &options.Skin},
+        {"--kit32", &options.Kit32}, {"--kit64", &options.Kit64},   {"--out", &options.Out}};
+    for (size_t i = 0; i < args.size(); ++i) {
+        auto flag = flags.find(args[i]);
+        if (flag == flags.end())
+            return UsageError("unknown argument '" + args[i] + "'", kBuildUsage);
+        if (i + 1 >= args.size() || args[i + 1].empty())
+            return UsageError(args[i] + " needs a value", kBuildUsage);
+        *flag->second = args[++i];
+    }
+    for (const char* required : {"--base", "--config", "--out"})
+        if (flags.at(required)->empty())
+            return UsageError(std::string(required) + " is required", kBuildUsage);
+    std::string why;
+    if (!tarn::PackBuild(options, why))
+        return Fail(why);
+    return 0;
+}
+
+int RunInspect(const std::vector<std::string>& args) {
+    if (WantsHelp(args)) {
+        std::cout << kInspectUsage;
+        return 0;
+    }
+    if (args.size() != 1)
+        return UsageError("inspect takes exactly one file", kInspectUsage);
+    std::string why;
+    auto json = tarn::PackInspect(args[0], why);
+    if (!json)
+        return Fail(why);
+    std::cout << json->dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+              << '\n';
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return UsageError("no command given", kUsage);
+    const std::string command = args.front();
+    args.erase(args.begin());
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (command == "build")
+        return RunBuild(args);
+    if (command == "inspect")
+        return RunInspect(args);
+    return UsageError("unknown command '" + command + "'", kUsage);
+}
