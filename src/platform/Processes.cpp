@@ -1,0 +1,29 @@
+#include "platform/Processes.h"
+
+#include <cerrno>
+#include <csignal>
+#include <limits>
+#include <sys/wait.h>
+
+namespace tarn {
+
+bool ProcessStillRunning(int64_t pid) {
+    // 0 and negative ids name process groups to waitpid and kill, and a wider id would be
+    // cut down to some unrelated process.
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    const auto id = static_cast<pid_t>(pid);
+    int status = 0;
+    pid_t result;
+    do
+        result = waitpid(id, &status, WNOHANG);
+    while (result < 0 && errno == EINTR);
+    if (result == 0)
+        return true;
+    if (result == id)
+        return false;
+    // Not our child: it exists as long as it can be signalled, or refuses us the right to.
+    return kill(id, 0) == 0 || errno == EPERM;
+}
+
+} // namespace tarn

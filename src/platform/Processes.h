@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tarn {
+
+// Whether the process still runs. A child of this process that has ended is reaped here, so
+// polling a started client is also what collects it; other processes are only probed.
+bool ProcessStillRunning(int64_t pid);
+
+} // namespace tarn
