@@ -1,1 +1,250 @@
-// placeholder
+#include "app/ClientApp.h"
+
+#include "app/LocalSettings.h"
+#include "app/ProcessState.h"
+#include "app/MainWindowPort.h"
+#include "config/AppendedData.h"
+#include "log/LogText.h"
+#include "net/HttpClient.h"
+#include "platform/Browser.h"
+#include "platform/CodePage.h"
+#include "platform/TickCount.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QThread>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace tarn {
+namespace {
+
+constexpr int kStartupPassMs = 10;
+constexpr int kCountdownMs = 1000;
+constexpr int kIdleMs = 10;
+constexpr int kScanPollMs = 3000;
+constexpr uint32_t kScanLoginLimitMs = 59999;
+
+QTimer* MakeTimer(QObject* owner, int intervalMs) {
+    auto* timer = new QTimer(owner);
+    timer->setInterval(intervalMs);
+    return timer;
+}
+
+IuApplication* gApplication = nullptr;
+
+// Pages declare GBK through their content type now and then; everything else is UTF-8.
+QString PageText(const THttpResponse& response) {
+    const QString type = QString::fromStdString(response.ContentType).toLower();
+    if (type.contains("gbk") || type.contains("gb2312") || type.contains("gb18030"))
+        return QString::fromStdString(AnsiToUtf8(response.Body));
+    return QString::fromUtf8(response.Body.data(), static_cast<qsizetype>(response.Body.size()));
+}
+
+} // namespace
+
+IuApplication* Application() { return gApplication; }
+void SetApplication(IuApplication* application) { gApplication = application; }
+
+TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
+    : QObject(parent), FExePath(exePath.empty() ? RunningExecutablePath() : exePath) {
+    if (!LoadExeInfo(ExecutableStructure(), FExePath))
+        LogText("配置读取失败");
+    LoadLocalSettings(ExecutableStructure().sTitle);
+    DisplayState().SelectedServerId = 0;
+    FAtCheckVer = true;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    FTimer = MakeTimer(this, kStartupPassMs);
+    FMiniTimer = MakeTimer(this, kCountdownMs);
+    FMiniDownTimer = MakeTimer(this, kIdleMs);
+    FTimerQuyery = MakeTimer(this, kScanPollMs);
+    connect(FTimer, &QTimer::timeout, this, &TuClientApp::StartupPass);
+    connect(FMiniTimer, &QTimer::timeout, this, &TuClientApp::PhoneCountdown);
+    connect(FTimerQuyery, &QTimer::timeout, this, &TuClientApp::ScanLoginPoll);
+
+    FServerInfo = std::make_unique<TServerInfo>();
+    FClientSocket = new QTcpSocket(this);
+}
+
+TuClientApp::~TuClientApp() { SaveLocalSettings(ExecutableStructure().sTitle); }
+
+QString TuClientApp::GetTitle() const {
+    TExecutableStructure record;
+    if (!ReadExeInfo(record, FExePath))
+        return {};
+    return QString::fromStdString(record.sTitle);
+}
+
+void TuClientApp::Print(TMessageType kind, const QString& message) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, kind, message] { Print(kind, message); }, Qt::QueuedConnection);
+        return;
+    }
+    LogFormat("Print %s", message.toStdString().c_str());
+    if (FMainForm)
+        FMainForm->ShowStatus(MessageColour(kind), message);
+}
+
+void TuClientApp::PrintEx(const TUpdateItem*, const QString& message) {
+    Print(TMessageType::mtNormal, message);
+}
+
+void TuClientApp::Open() {
+    FTimer->start();
+    const TDisplayState& state = DisplayState();
+    if (FMainForm && !state.RememberedAccount.empty())
+        FMainForm->FillRememberedLogin(QString::fromStdString(state.RememberedAccount),
+                                       QString::fromStdString(state.RememberedPassword));
+}
+
+void TuClientApp::SetButtonsEnabled(bool enabled) {
+    if (FMainForm)
+        FMainForm->SetButtonsEnabled(enabled);
+}
+
+void TuClientApp::StartupPass() {
+    FTimer->stop();
+    // The list retrieval, client folder and update steps join here as they arrive, in order
+    // before the settings are loaded again.
+    LoadLocalSettings(ExecutableStructure().sTitle);
+    LoadResolution();
+    FAtCheckVer = false;
+    emit StartupPassFinished();
+}
+
+void TuClientApp::LoadResolution() {
+    const int components = FMainForm ? FMainForm->ComponentCount() : 0;
+    tarn::LoadResolution(components);
+    if (!FMainForm)
+        return;
+    QStringList texts;
+    for (std::string_view text : kResolutionTexts)
+        texts << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    FMainForm->FillResolutionLists(texts, DisplayState().ResolutionIndex);
+}
+
+void TuClientApp::ResolutionComboboxChange(int index, const QString& text) {
+    tarn::ResolutionComboboxChange(index, text.toStdString());
+}
+
+int TuClientApp::GetMaxClient() const { return FServerInfo->FMaxClient; }
+
+void TuClientApp::PhoneCountdown() {
+    if (!FMainForm)
+        return;
+    const uint32_t now = static_cast<uint32_t>(TickCountMs());
+    // Unsigned difference, so the countdown survives the tick counter wrapping.
+    const int32_t left = static_cast<int32_t>(PhoneTickCount - now);
+    if (left > 0) {
+        FMainForm->SetPhoneButton(QString::number(left / 1000) + QStringLiteral("秒后"), false);
+        return;
+    }
+    FMiniTimer->stop();
+    FMainForm->SetPhoneButton(FMainForm->PhoneButtonHint(), true);
+}
+
+void TuClientApp::ScanLoginPoll() {
+    const uint32_t now = static_cast<uint32_t>(TickCountMs());
+    if (now - QueryTickCount > kScanLoginLimitMs) {
+        FTimerQuyery->stop();
+        return;
+    }
+    NotYetAvailable("LoginQueryQQandWXQuery");
+}
+
+void TuClientApp::LoadWebPage(const QString& address) {
+    const std::string url = address.toStdString();
+    if (!IsWebAddress(url)) {
+        LogFormat("skipped notice page %s", url.c_str());
+        return;
+    }
+    // The request blocks, so it runs beside the window; the page comes back queued.
+    QPointer<TuClientApp> self(this);
+    std::thread([self, url] {
+        THttpResponse response = HttpGet(url);
+        QString html = response.Ok ? PageText(response) : QString();
+        if (!response.Ok)
+            LogFormat("notice page %s: %s", url.c_str(), response.Error.c_str());
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, html] {
+                if (self && self->FMainForm && !html.isEmpty())
+                    self->FMainForm->ShowWebPage(html);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void TuClientApp::ConnectSelectedServer() { NotYetAvailable("ConnectServer"); }
+
+void TuClientApp::NotYetAvailable(const char* operation) {
+    LogFormat("%s: not available in this build yet", operation);
+}
+
+void TuClientApp::StartGame() { NotYetAvailable("StartGame"); }
+
+void TuClientApp::PhoneLbMouseDown() { NotYetAvailable("PhoneLbMouseDown"); }
+
+void TuClientApp::ExitLauncher() {
+    if (FClientSocket->state() == QAbstractSocket::ConnectedState)
+        FClientSocket->close();
+    QCoreApplication::quit();
+}
+
+void TuClientApp::ShowNewAccount() { NotYetAvailable("ShowNewAccount"); }
+void TuClientApp::ShowChangePwd() { NotYetAvailable("ShowChangePwd"); }
+void TuClientApp::ShowGetBackPwd() { NotYetAvailable("ShowGetBackPwd"); }
+
+void TuClientApp::OpenURL(const QString& address) {
+    LogFormat("OpenURL %s", address.toStdString().c_str());
+    // Only web addresses: the address comes from the skin and must not open local files.
+    if (!OpenUrlInBrowser(address.toStdString()))
+        LogFormat("OpenURL refused or failed: %s", address.toStdString().c_str());
+}
+
+void TuClientApp::ShowGameSetting() {
+    if (FMainForm && FMainForm->ShowGameSettingDialog())
+        SaveLocalSettings(ExecutableStructure().sTitle);
+}
+
+void TuClientApp::StartRepair() { NotYetAvailable("StartRepair"); }
+
+void TuClientApp::ToggleResolutionList() {
+    if (FMainForm)
+        FMainForm->ToggleResolutionList();
+}
+
+void TuClientApp::ShowPhoneRegAccount() { NotYetAvailable("ShowPhoneRegAccount"); }
+
+void TuClientApp::SetLoginPasswd() {
+    if (!FMainForm)
+        return;
+    const std::optional<bool> checked = FMainForm->LoginExchangeChecked();
+    if (!checked)
+        return;
+    FLoginByPassword = *checked;
+    FMainForm->ShowPhoneButton(!FLoginByPassword);
+}
+
+void TuClientApp::LoginQueryQQandWXUrl(int kind) {
+    LogFormat("LoginQueryQQandWXUrl %d", kind);
+    NotYetAvailable("LoginQueryQQandWXUrl");
+}
+
+void TuClientApp::Start360() { NotYetAvailable("Start360"); }
+
+std::vector<int64_t>& RunningClients() {
+    static std::vector<int64_t> clients;
+    return clients;
+}
+
+std::string& HomePath() {
+    static std::string home;
+    return home;
+}
+
+} // namespace tarn

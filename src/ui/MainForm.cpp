@@ -1,1 +1,283 @@
-// placeholder
+#include "ui/MainForm.h"
+
+#include "app/ClientApp.h"
+#include "app/ProcessState.h"
+#include "config/AppendedData.h"
+#include "config/SkinData.h"
+#include "log/LogText.h"
+#include "platform/Executable.h"
+#include "ui/DisplayDepth.h"
+#include "ui/SkinLoader.h"
+#include "ui/SkinValues.h"
+#include "ui/SplashForm.h"
+#include "ui/controls/Comboboxes.h"
+#include "ui/controls/Edits.h"
+#include "ui/controls/Image.h"
+#include "ui/controls/ImageButton.h"
+#include "ui/controls/Labels.h"
+#include "ui/controls/PhoneBtn.h"
+#include "ui/controls/ProgressBars.h"
+#include "ui/controls/TreeView.h"
+#include "ui/controls/WebBrowser.h"
+#include "ui/dialogs/FrmSetting.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tarn {
+namespace {
+
+constexpr int kSplashImageTag = 9999;
+
+// The help-text rules of the account and password inputs: entering hides the help text
+// (the account input also drops what the help text stood in for); leaving an empty input
+// shows the default help text again.
+class THelpTextRules : public QObject {
+public:
+    THelpTextRules(TuEdit* edit, bool clearInputOnEnter)
+        : QObject(edit), FEdit(edit), FClearInput(clearInputOnEnter) {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && !FEdit->HelpText().isEmpty()) {
+            FEdit->SetHelpText(QString());
+            if (FClearInput)
+                FEdit->clear();
+        } else if (event->type() == QEvent::FocusOut && FEdit->text().isEmpty()) {
+            FEdit->SetHelpText(FEdit->HelpTextDef());
+        }
+        return false;
+    }
+
+private:
+    TuEdit* FEdit;
+    bool FClearInput;
+};
+
+bool IsOneOf(const QString& skinClass, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (skinClass == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QPoint CentredOver(const QRect& window, const QSize& dialog) {
+    return {window.left() + (window.width() - dialog.width()) / 2,
+            window.top() + (window.height() - dialog.height()) / 2};
+}
+
+TMainForm::TMainForm(TuClientApp& app, TSplashForm* splash, QWidget* parent)
+    : TuForm(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), FApp(app),
+      FSplash(splash) {
+    setObjectName(QStringLiteral("MainForm"));
+    setFont(DefaultSkinFont());
+    resize(867, 461);
+    FTransparentColor = true; // the empty window is see-through until the skin says otherwise
+}
+
+void TMainForm::FormCreate(const std::string& exePath) {
+    HomePath() = FolderOf(exePath);
+    SetDisplayIs32Bit(ProbeDisplayIs32Bit());
+    PlaceAtDesktopCentre();
+    // Any fault leaves the window as far as it was filled, without a message.
+    if (auto stored = ReadSkinBytes(exePath); stored && !stored->empty()) {
+        if (auto stream = DecodeSkinData(*stored))
+            LoadFromComponentStream(*stream);
+        else
+            LogText("skin: cannot decipher or inflate");
+    }
+    PlaceAtDesktopCentre();
+    if (FSplash) {
+        FSplash->setGeometry(geometry());
+        FSplash->AlginMainForm();
+        FSplash->UpdateForm();
+    }
+    SkinLoaded = true;
+    FApp.SetMainForm(this);
+    FApp.Open();
+}
+
+void TMainForm::LoadFromComponentStream(std::string_view stream) {
+    skin::TReadResult read = skin::ReadComponentStream(stream);
+    if (!read.Complete)
+        LogFormat("skin: %s", read.Error.c_str());
+    const bool seeThrough = FTransparentColor;
+    TSkinApplyResult applied = ApplySkin(read.Root, *this, QStringLiteral("TMainForm"));
+    FComponents.insert(FComponents.end(), applied.Components.begin(), applied.Components.end());
+    setAttribute(Qt::WA_TranslucentBackground, seeThrough || BackgroundSeeThrough());
+    BindControls();
+}
+
+void TMainForm::BindControls() {
+    for (QWidget* component : FComponents) {
+        const QString skinClass = SkinClassOf(component);
+        if (skinClass == "TuWebBrowser") {
+            WebBrowser = static_cast<TuWebBrowser*>(component);
+            if (!WebBrowser->OpenUrl.isEmpty())
+                FApp.LoadWebPage(WebBrowser->OpenUrl);
+        } else if (skinClass == "TuURLButton") {
+            auto* button = static_cast<TuURLButton*>(component);
+            const std::string url = button->URL.toStdString();
+            switch (button->URLKind) {
+            case TuURLButton::TuURLKind::ukHomePage:
+                FApp.sHomePage = button->URL;
+                LogFormat("sHomePage (%s)", url.c_str());
+                break;
+            case TuURLButton::TuURLKind::ukPayPage:
+                FApp.sPayPage = button->URL;
+                LogFormat("sPayPage (%s)", url.c_str());
+                break;
+            case TuURLButton::TuURLKind::ukContactPage:
+                FApp.sContactPage = button->URL;
+                LogFormat("sContactPage (%s)", url.c_str());
+                break;
+            case TuURLButton::TuURLKind::ukCustom:
+                break;
+            }
+        } else if (IsOneOf(skinClass, {"TuStartBtton", "TuRegisterButton", "TuGetBackPassButton",
+                                       "TuChangePassButton", "TuQQBtton", "TuWeiXinBtton"})) {
+            component->setEnabled(false);
+        } else if (skinClass == "TuCurProgressBar" || skinClass == "TuAllProgressBar") {
+            auto* bar = static_cast<TuProgressBar*>(component);
+            (skinClass == "TuCurProgressBar" ? FTuCurProgressBar : FTuAllProgressBar) = bar;
+            bar->setRange(0, 0);
+            bar->setValue(0);
+        } else if (skinClass == "TuInfLable") {
+            FTuInfLable = static_cast<TuInfLable*>(component);
+            FTuInfLable->clear();
+        } else if (skinClass == "TuTreeView") {
+            TreeView = static_cast<TuTreeView*>(component);
+            TreeView->clear();
+            TreeView->AllowChange = [this] { return !FApp.AtCheckVer(); };
+        } else if (skinClass == "TuServerCombobox") {
+            static_cast<TuServerCombobox*>(component)->clear();
+        } else if (skinClass == "TuResolutionCombobox") {
+            ResolutionCombobox = static_cast<TuResolutionCombobox*>(component);
+            ResolutionCombobox->clear();
+            connect(ResolutionCombobox, &QComboBox::activated, this, [this](int index) {
+                FApp.ResolutionComboboxChange(index, ResolutionCombobox->itemText(index));
+            });
+        } else if (skinClass == "TuIDEdit") {
+            LogText("绑定账号输入框事件");
+            EditID = static_cast<TuEdit*>(component);
+            new THelpTextRules(EditID, true);
+        } else if (skinClass == "TuPWEdit") {
+            LogText("绑定密码输入框事件");
+            EditPW = static_cast<TuEdit*>(component);
+            new THelpTextRules(EditPW, false);
+        } else if (skinClass == "TuImage") {
+            auto* image = static_cast<TuImage*>(component);
+            if (DisplayIs32Bit() && TransparentColor() && !image->isHidden()) {
+                image->hide();
+                SetSkinTag(image, kSplashImageTag);
+            }
+        }
+        if (skinClass == "TuPhoneBtn") {
+            PhoneBtn = static_cast<TuPhoneBtn*>(component);
+            PhoneBtn->setToolTip(PhoneBtn->text());
+            PhoneBtn->OnMouseDown = [this] { FApp.PhoneLbMouseDown(); };
+        } else if (skinClass == "TLoginExchange") {
+            LoginExchange = static_cast<TCheckImageButton*>(component);
+            FApp.SetMainForm(this);
+            FApp.SetLoginPasswd();
+        }
+    }
+}
+
+void TMainForm::PlaceAtDesktopCentre() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(CentredOver(screen->availableGeometry(), size()));
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+    TuForm::moveEvent(event);
+    // The splash layer lies exactly behind this window.
+    if (FSplash && SkinLoaded && FSplash->geometry() != geometry()) {
+        FSplash->setGeometry(geometry());
+        FSplash->UpdateForm();
+    }
+}
+
+void TMainForm::ShowStatus(uint32_t colour, const QString& message) {
+    for (QWidget* component : FComponents) {
+        if (auto* label = dynamic_cast<TuInfLable*>(component)) {
+            label->SetTextColour(colour);
+            label->setText(message);
+        }
+    }
+}
+
+void TMainForm::SetButtonsEnabled(bool enabled) {
+    for (QWidget* component : FComponents)
+        if (IsOneOf(SkinClassOf(component), {"TuStartBtton", "TuGetBackPassButton",
+                                             "TuRegisterButton", "TuChangePassButton"}))
+            component->setEnabled(enabled);
+}
+
+void TMainForm::FillRememberedLogin(const QString& account, const QString& password) {
+    if (!EditID)
+        return;
+    EditID->SetHelpText(QString());
+    EditID->setText(account);
+    if (EditPW)
+        EditPW->setText(password);
+}
+
+void TMainForm::FillResolutionLists(const QStringList& texts, int index) {
+    for (QWidget* component : FComponents) {
+        if (SkinClassOf(component) != "TuResolutionCombobox")
+            continue;
+        auto* list = static_cast<TuResolutionCombobox*>(component);
+        list->clear();
+        list->addItems(texts);
+        list->setCurrentIndex(index);
+    }
+}
+
+void TMainForm::ToggleResolutionList() {
+    if (!ResolutionCombobox)
+        return;
+    if (ResolutionCombobox->view()->isVisible())
+        ResolutionCombobox->hidePopup();
+    else
+        ResolutionCombobox->showPopup();
+}
+
+bool TMainForm::ShowGameSettingDialog() {
+    if (!FSettingDialog)
+        return false;
+    FSettingDialog->move(CentredOver(geometry(), FSettingDialog->size()));
+    FSettingDialog->LoadConfig(DisplayState());
+    return FSettingDialog->exec() == QDialog::Accepted;
+}
+
+std::optional<bool> TMainForm::LoginExchangeChecked() const {
+    return LoginExchange ? std::optional(LoginExchange->Check) : std::nullopt;
+}
+
+void TMainForm::ShowPhoneButton(bool visible) {
+    if (PhoneBtn)
+        PhoneBtn->setVisible(visible);
+}
+
+void TMainForm::SetPhoneButton(const QString& caption, bool enabled) {
+    if (!PhoneBtn)
+        return;
+    PhoneBtn->setText(caption);
+    PhoneBtn->setEnabled(enabled);
+}
+
+QString TMainForm::PhoneButtonHint() const { return PhoneBtn ? PhoneBtn->toolTip() : QString(); }
+
+void TMainForm::ShowWebPage(const QString& html) {
+    if (WebBrowser)
+        WebBrowser->ShowPage(html);
+}
+
+} // namespace tarn

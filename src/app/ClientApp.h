@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/Application.h"
+#include "log/MessageType.h"
+#include "serverlist/ServerInfo.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+
+class QTcpSocket;
+
+namespace tarn {
+
+class IuMainWindow;
+struct TUpdateItem;
+
+// The launcher's central object: owns the server information, the gate socket and the timers
+// that drive the launcher, and answers the skinned controls through IuApplication. It never
+// touches a widget; it asks the main window (IuMainWindow) to show what it decides.
+class TuClientApp : public QObject, public IuApplication {
+    Q_OBJECT
+public:
+    // Loads the settings and the configuration record of exePath (by default the running
+    // executable) and creates the timers, all stopped.
+    explicit TuClientApp(const std::string& exePath = {}, QObject* parent = nullptr);
+    ~TuClientApp() override; // saves the settings
+
+    // IuApplication
+    void StartGame() override;
+    void ExitLauncher() override;
+    void ShowNewAccount() override;
+    void ShowChangePwd() override;
+    void ShowGetBackPwd() override;
+    void OpenURL(const QString& address) override;
+    void ShowGameSetting() override;
+    void StartRepair() override;
+    void ToggleResolutionList() override;
+    void ShowPhoneRegAccount() override;
+    void SetLoginPasswd() override;
+    void LoginQueryQQandWXUrl(int kind) override;
+    void Start360() override;
+
+    // The status line; safe from any thread (the call is handed to this object's thread).
+    void Print(TMessageType kind, const QString& message);
+    void PrintEx(const TUpdateItem* item, const QString& message);
+
+    QString GetTitle() const;
+    // Called by the main window once its skin is applied: starts the start-up pass and fills
+    // the remembered login.
+    void Open();
+    void SetButtonsEnabled(bool enabled);
+    void LoadResolution();
+    void ResolutionComboboxChange(int index, const QString& text);
+    int GetMaxClient() const;
+
+    void SetMainForm(IuMainWindow* mainForm) { FMainForm = mainForm; }
+    IuMainWindow* MainForm() const { return FMainForm; }
+
+    bool AtCheckVer() const { return FAtCheckVer; }
+    bool LoginByPassword() const { return FLoginByPassword; }
+    TServerInfo& ServerInfo() { return *FServerInfo; }
+
+    // Addresses of the skin's home-page, pay-page and contact-page buttons.
+    QString sHomePage;
+    QString sPayPage;
+    QString sContactPage;
+
+    // Set by the server-list loading when the selected server should be connected once the
+    // window runs; the splash window's timer performs it.
+    bool AutoConnectPending = false;
+    void ConnectSelectedServer();
+
+    // Fetches the notice page of the skin's browser (web addresses only) and shows it.
+    void LoadWebPage(const QString& address);
+    // The phone-code button was pressed.
+    void PhoneLbMouseDown();
+
+    uint32_t PhoneTickCount = 0; // tick count at which the phone-code countdown ends
+    uint32_t QueryTickCount = 0; // tick count at which scan-login polling started
+
+    QTimer* FTimer;
+    QTimer* FMiniTimer;
+    QTimer* FMiniDownTimer;
+    QTimer* FTimerQuyery;
+
+signals:
+    // The start-up pass has ended (FAtCheckVer is false from here on).
+    void StartupPassFinished();
+
+private:
+    void StartupPass();
+    void PhoneCountdown();
+    void ScanLoginPoll();
+    void NotYetAvailable(const char* operation);
+
+    std::string FExePath;
+    bool FAtCheckVer = true;
+    bool FTryConnecting = false;
+    bool FConnected = false;
+    bool FNeedTokenID = false;
+    bool FLoginByPassword = true;
+    IuMainWindow* FMainForm = nullptr;
+    QTcpSocket* FClientSocket;
+    std::unique_ptr<TServerInfo> FServerInfo;
+};
+
+} // namespace tarn

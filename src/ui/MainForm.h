@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/MainWindowPort.h"
+#include "ui/controls/Forms.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+class TuClientApp;
+class TSplashForm;
+class TFrmSetting;
+class TuWebBrowser;
+class TuTreeView;
+class TuEdit;
+class TuResolutionCombobox;
+class TuPhoneBtn;
+class TCheckImageButton;
+class TuProgressBar;
+class TuInfLable;
+
+// The launcher's main window: an empty borderless form that fills itself from the skin carried
+// in the executable, binds the skinned controls and shows what the application object asks.
+class TMainForm : public TuForm, public IuMainWindow {
+public:
+    TMainForm(TuClientApp& app, TSplashForm* splash, QWidget* parent = nullptr);
+
+    // Records the home folder, loads the skin of exePath, hands the window to the application
+    // object and opens it.
+    void FormCreate(const std::string& exePath);
+    // Applies a component stream (already deciphered and inflated) and binds the controls.
+    void LoadFromComponentStream(std::string_view stream);
+
+    void SetSettingDialog(TFrmSetting* dialog) { FSettingDialog = dialog; }
+
+    bool SkinLoaded = false;
+    const std::vector<QWidget*>& Components() const { return FComponents; }
+
+    // The controls the window bound, by exact class; nullptr when the skin has none.
+    TuWebBrowser* WebBrowser = nullptr;
+    TuTreeView* TreeView = nullptr;
+    TuEdit* EditID = nullptr;
+    TuEdit* EditPW = nullptr;
+    TuResolutionCombobox* ResolutionCombobox = nullptr;
+    TuPhoneBtn* PhoneBtn = nullptr;
+    TCheckImageButton* LoginExchange = nullptr;
+    TuProgressBar* FTuCurProgressBar = nullptr;
+    TuProgressBar* FTuAllProgressBar = nullptr;
+    TuInfLable* FTuInfLable = nullptr;
+
+    // IuMainWindow
+    void ShowStatus(uint32_t colour, const QString& message) override;
+    void SetButtonsEnabled(bool enabled) override;
+    void FillRememberedLogin(const QString& account, const QString& password) override;
+    void FillResolutionLists(const QStringList& texts, int index) override;
+    int ComponentCount() const override { return static_cast<int>(FComponents.size()); }
+    void ToggleResolutionList() override;
+    bool ShowGameSettingDialog() override;
+    std::optional<bool> LoginExchangeChecked() const override;
+    void ShowPhoneButton(bool visible) override;
+    void SetPhoneButton(const QString& caption, bool enabled) override;
+    QString PhoneButtonHint() const override;
+    void ShowWebPage(const QString& html) override;
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void BindControls();
+    void PlaceAtDesktopCentre();
+
+    TuClientApp& FApp;
+    TSplashForm* FSplash;
+    TFrmSetting* FSettingDialog = nullptr;
+    std::vector<QWidget*> FComponents;
+};
+
+// Where a dialog's top-left goes to sit centred over the window.
+QPoint CentredOver(const QRect& window, const QSize& dialog);
+
+} // namespace tarn

@@ -1,0 +1,106 @@
+#include "ui/SplashForm.h"
+
+#include "app/ClientApp.h"
+#include "app/ProcessState.h"
+#include "platform/Processes.h"
+#include "ui/DisplayDepth.h"
+#include "ui/MainForm.h"
+#include "ui/controls/Image.h"
+#include "ui/controls/TreeView.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+namespace tarn {
+namespace {
+constexpr int kSplashImageTag = 9999;
+constexpr int kTimerMs = 1000;
+} // namespace
+
+TSplashForm::TSplashForm(TuClientApp& app, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), FApp(app) {
+    setObjectName(QStringLiteral("TSplashForm_Login_Tarnwick"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    resize(714, 344);
+    setWindowTitle(FApp.GetTitle());
+    Timer = new QTimer(this);
+    Timer->setInterval(kTimerMs);
+    connect(Timer, &QTimer::timeout, this, &TSplashForm::TimerTimer);
+    Timer->start();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            ActivateMainWindows();
+    });
+}
+
+void TSplashForm::AlginMainForm() {
+    if (!FMainForm || !FMainForm->SkinLoaded)
+        return;
+    if (FMainForm->pos() != pos())
+        FMainForm->move(pos());
+    FMainForm->raise();
+}
+
+void TSplashForm::ActivateMainWindows() {
+    AlginMainForm();
+    if (FMainForm && FMainForm->isVisible())
+        FMainForm->raise();
+}
+
+void TSplashForm::UpdateForm() {
+    if (!DisplayIs32Bit() || !FMainForm)
+        return;
+    QPixmap layer(size());
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    for (QWidget* component : FMainForm->Components()) {
+        auto* image = dynamic_cast<TuImage*>(component);
+        if (image && SkinTag(image) == kSplashImageTag && image->HasPicture())
+            painter.drawPixmap(image->pos(), image->Picture());
+    }
+    painter.end();
+    FLayer = layer;
+    update();
+}
+
+void TSplashForm::TimerTimer() {
+    std::vector<int64_t>& clients = RunningClients();
+    for (size_t i = clients.size(); i-- > 0;) {
+        if (ProcessStillRunning(clients[i]))
+            continue;
+        clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+        if (static_cast<int>(clients.size()) < FApp.GetMaxClient())
+            show();
+    }
+    if (FApp.AutoConnectPending) {
+        FApp.AutoConnectPending = false;
+        if (FMainForm && FMainForm->TreeView)
+            FApp.ConnectSelectedServer();
+    }
+}
+
+void TSplashForm::paintEvent(QPaintEvent*) {
+    if (!FLayer.isNull())
+        QPainter(this).drawPixmap(0, 0, FLayer);
+}
+
+void TSplashForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (FMainForm)
+        FMainForm->show();
+    AlginMainForm();
+}
+
+void TSplashForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (FMainForm)
+        FMainForm->hide();
+    AlginMainForm();
+}
+
+void TSplashForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    AlginMainForm();
+}
+
+} // namespace tarn

@@ -1,0 +1,186 @@
+#include "ui/controls/ImageButton.h"
+
+#include "app/Application.h"
+#include "ui/SkinValues.h"
+
+#include <QPainter>
+#include <map>
+
+namespace tarn {
+namespace {
+
+using TAction = void (*)(IuApplication&);
+
+// The application operation behind each plain button class.
+const std::map<QString, TAction>& ButtonActions() {
+    static const std::map<QString, TAction> kActions = {
+        {"TuStartBtton", [](IuApplication& a) { a.StartGame(); }},
+        {"Tu360Btton", [](IuApplication& a) { a.Start360(); }},
+        {"TuQQBtton", [](IuApplication& a) { a.LoginQueryQQandWXUrl(2); }},
+        {"TuWeiXinBtton", [](IuApplication& a) { a.LoginQueryQQandWXUrl(1); }},
+        {"TuCloseButton", [](IuApplication& a) { a.ExitLauncher(); }},
+        {"TuConfigButton", [](IuApplication& a) { a.ShowGameSetting(); }},
+        {"TuRegisterButton", [](IuApplication& a) { a.ShowNewAccount(); }},
+        {"TuChangePassButton", [](IuApplication& a) { a.ShowChangePwd(); }},
+        {"TuGetBackPassButton", [](IuApplication& a) { a.ShowGetBackPwd(); }},
+        {"TuRepairButton", [](IuApplication& a) { a.StartRepair(); }},
+        {"TuResolutionButton", [](IuApplication& a) { a.ToggleResolutionList(); }},
+        {"TuPhoneRepairButton", [](IuApplication& a) { a.ShowPhoneRegAccount(); }},
+    };
+    return kActions;
+}
+
+// These disable themselves while their call runs, so a second click cannot start it twice.
+bool DisablesDuringCall(const QString& skinClass) {
+    return skinClass == "TuStartBtton" || skinClass == "TuURLButton" ||
+           skinClass == "Tu360Btton" || skinClass == "TuQQBtton" || skinClass == "TuWeiXinBtton";
+}
+
+// Re-enables the button when the call ends, also when it throws.
+class TDisabledDuringCall {
+public:
+    TDisabledDuringCall(QWidget* button, bool active) : FButton(active ? button : nullptr) {
+        if (FButton)
+            FButton->setEnabled(false);
+    }
+    ~TDisabledDuringCall() {
+        if (FButton)
+            FButton->setEnabled(true);
+    }
+    TDisabledDuringCall(const TDisabledDuringCall&) = delete;
+    TDisabledDuringCall& operator=(const TDisabledDuringCall&) = delete;
+
+private:
+    QWidget* FButton;
+};
+
+bool LoadPicture(const skin::TValue& value, QPixmap& picture) {
+    auto bytes = SkinPictureBytes(value);
+    return bytes && picture.loadFromData(*bytes);
+}
+
+} // namespace
+
+TuImageButton::TuImageButton(QWidget* parent) : QAbstractButton(parent), TSkinControl(this) {
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        TDisabledDuringCall guard(this, DisablesDuringCall(SkinClass()));
+        SkinClick();
+    });
+}
+
+bool TuImageButton::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
+    const std::pair<const char*, QPixmap*> pictures[] = {{"Picture", &FPicture},
+                                                         {"PictureHot", &FPictureHot},
+                                                         {"PictureDown", &FPictureDown},
+                                                         {"PictureDisabled", &FPictureDisabled}};
+    for (auto [base, picture] : pictures) {
+        if (IsPictureProperty(name, base)) {
+            if (!LoadPicture(value, *picture))
+                return false;
+            update();
+            return true;
+        }
+    }
+    return TSkinControl::ApplySkinProperty(name, value);
+}
+
+void TuImageButton::SkinClick() {
+    if (SkinClass() == "TuMinimizeButton") {
+        window()->showMinimized();
+        return;
+    }
+    IuApplication* application = Application();
+    if (!application) {
+        if (SkinClass() == "TuCloseButton")
+            window()->close();
+        return;
+    }
+    auto action = ButtonActions().find(SkinClass());
+    if (action != ButtonActions().end())
+        action->second(*application);
+}
+
+const QPixmap& TuImageButton::CurrentPicture() const {
+    if (!isEnabled() && !FPictureDisabled.isNull())
+        return FPictureDisabled;
+    if (isDown() && !FPictureDown.isNull())
+        return FPictureDown;
+    if (FHovered && isEnabled() && !FPictureHot.isNull())
+        return FPictureHot;
+    return FPicture;
+}
+
+void TuImageButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap& picture = CurrentPicture();
+    if (!picture.isNull())
+        painter.drawPixmap(rect(), picture);
+}
+
+void TuImageButton::enterEvent(QEnterEvent* event) {
+    FHovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void TuImageButton::leaveEvent(QEvent* event) {
+    FHovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+bool TuURLButton::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
+    if (name == "URL" && value.AsText()) {
+        URL = QString::fromStdString(*value.AsText());
+        return true;
+    }
+    if (name == "URLKind" && value.Type == skin::TValueType::vaIdent) {
+        static const std::map<std::string, TuURLKind> kKinds = {
+            {"ukCustom", TuURLKind::ukCustom},
+            {"ukHomePage", TuURLKind::ukHomePage},
+            {"ukPayPage", TuURLKind::ukPayPage},
+            {"ukContactPage", TuURLKind::ukContactPage}};
+        auto kind = kKinds.find(value.Text);
+        if (kind == kKinds.end())
+            return false;
+        URLKind = kind->second;
+        return true;
+    }
+    return TuImageButton::ApplySkinProperty(name, value);
+}
+
+void TuURLButton::SkinClick() {
+    if (IuApplication* application = Application())
+        application->OpenURL(URL);
+}
+
+TCheckImageButton::TCheckImageButton(QWidget* parent) : TuImageButton(parent) {
+    setGeometry(0, 0, 35, 150);
+}
+
+bool TCheckImageButton::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
+    if (name == "Check" && value.AsBool()) {
+        Check = *value.AsBool();
+        update();
+        return true;
+    }
+    if (IsPictureProperty(name, "PictureHot") || IsPictureProperty(name, "PictureDown"))
+        return false; // not published by this class
+    return TuImageButton::ApplySkinProperty(name, value);
+}
+
+void TCheckImageButton::SkinClick() {
+    Check = !Check;
+    update();
+    if (IuApplication* application = Application())
+        application->SetLoginPasswd();
+}
+
+const QPixmap& TCheckImageButton::CurrentPicture() const {
+    return Check || FPictureDisabled.isNull() ? FPicture : FPictureDisabled;
+}
+
+} // namespace tarn

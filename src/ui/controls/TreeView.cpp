@@ -1,0 +1,94 @@
+#include "ui/controls/TreeView.h"
+
+#include "ui/SkinValues.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace tarn {
+namespace {
+
+class TServerNodeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        QColor colour;
+        if (!index.parent().isValid())
+            colour = ColourFromTColor(0x0000FFFF); // groups
+        else if (index.data(TuTreeView::kServerRole).toBool())
+            colour = ColourFromTColor(index.data(TuTreeView::kActiveRole).toBool() ? 0x0000FF00
+                                                                                   : 0x000000FF);
+        if (colour.isValid()) {
+            option->palette.setColor(QPalette::Text, colour);
+            option->palette.setColor(QPalette::HighlightedText, colour);
+        }
+        if (option->state & QStyle::State_Selected) {
+            option->font.setBold(true);
+            // The selection shows as bold text only, on the skin's own background.
+            option->state &= ~QStyle::State_Selected;
+        }
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+} // namespace
+
+TuTreeView::TuTreeView(QWidget* parent) : QTreeWidget(parent), TSkinControl(this) {
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setFrameShape(QFrame::NoFrame);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new TServerNodeDelegate(this));
+    setFocusPolicy(Qt::NoFocus);
+    setIndentation(14);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    setPalette(colours);
+    viewport()->setAutoFillBackground(false);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (OnNodeChanged)
+            OnNodeChanged(current);
+    });
+}
+
+bool TuTreeView::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
+    if (name == "Color") {
+        auto colour = SkinColour(value);
+        if (!colour)
+            return false;
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, *colour);
+        setPalette(colours);
+        viewport()->setAutoFillBackground(true);
+        return true;
+    }
+    if (name == "Align" || name == "OnChange" || name == "OnChanging" ||
+        name == "OnAdvancedCustomDrawItem" || name == "OnMouseDown" || name == "BorderStyle")
+        return true; // events are bound by the window; border and alignment are fixed
+    return TSkinControl::ApplySkinProperty(name, value);
+}
+
+QItemSelectionModel::SelectionFlags TuTreeView::selectionCommand(const QModelIndex& index,
+                                                                 const QEvent* event) const {
+    if (AllowChange && !AllowChange())
+        return QItemSelectionModel::NoUpdate;
+    return QTreeWidget::selectionCommand(index, event);
+}
+
+void TuTreeView::mousePressEvent(QMouseEvent* event) {
+    if (AllowChange && !AllowChange()) {
+        if (OnNodeMouseDown)
+            OnNodeMouseDown(itemAt(event->position().toPoint()));
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+    if (OnNodeMouseDown)
+        OnNodeMouseDown(itemAt(event->position().toPoint()));
+}
+
+} // namespace tarn
