@@ -60,6 +60,7 @@ int RunLauncher() {
     mainForm->SetSettingDialog(setting.get());
     mainForm->FormCreate(exePath);
     instance.OnRaiseRequested = [splash = splash.get()] {
+        LogText("another copy asked this launcher to come to the front");
         splash->showNormal();
         splash->raise();
         splash->activateWindow();

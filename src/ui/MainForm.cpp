@@ -31,31 +31,26 @@ namespace {
 
 constexpr int kSplashImageTag = 9999;
 
-// The help-text rules of the account and password inputs: entering hides the help text
-// (the account input also drops what the help text stood in for); leaving an empty input
-// shows the default help text again.
+// The help-text rules of the inputs: entering one hides its help text; leaving one empty shows
+// the default help text again. What the player typed is never cleared with the help text.
 class THelpTextRules : public QObject {
 public:
-    THelpTextRules(TuEdit* edit, bool clearInputOnEnter)
-        : QObject(edit), FEdit(edit), FClearInput(clearInputOnEnter) {
+    explicit THelpTextRules(TuEdit* edit) : QObject(edit), FEdit(edit) {
         edit->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn && !FEdit->HelpText().isEmpty()) {
+        const bool empty = FEdit->text().isEmpty();
+        if (event->type() == QEvent::FocusIn && !FEdit->HelpText().isEmpty())
             FEdit->SetHelpText(QString());
-            if (FClearInput)
-                FEdit->clear();
-        } else if (event->type() == QEvent::FocusOut && FEdit->text().isEmpty()) {
+        else if (event->type() == QEvent::FocusOut && empty)
             FEdit->SetHelpText(FEdit->HelpTextDef());
-        }
         return false;
     }
 
 private:
     TuEdit* FEdit;
-    bool FClearInput;
 };
 
 bool IsOneOf(const QString& skinClass, std::initializer_list<const char*> names) {
@@ -166,11 +161,11 @@ void TMainForm::BindControls() {
         } else if (skinClass == "TuIDEdit") {
             LogText("绑定账号输入框事件");
             EditID = static_cast<TuEdit*>(component);
-            new THelpTextRules(EditID, true);
+            new THelpTextRules(EditID);
         } else if (skinClass == "TuPWEdit") {
             LogText("绑定密码输入框事件");
             EditPW = static_cast<TuEdit*>(component);
-            new THelpTextRules(EditPW, false);
+            new THelpTextRules(EditPW);
         } else if (skinClass == "TuImage") {
             auto* image = static_cast<TuImage*>(component);
             if (DisplayIs32Bit() && TransparentColor() && !image->isHidden()) {

@@ -1,0 +1,117 @@
+// The application object with a real main window: the start-up pass, the timers, the
+// settings dialog and the splash window's watch over started clients.
+
+#include "app/ClientApp.h"
+#include "app/LocalSettings.h"
+#include "app/ProcessState.h"
+#include "config/AppendedData.h"
+#include "platform/TickCount.h"
+#include "ui/MainForm.h"
+#include "ui/SplashForm.h"
+#include "ui/controls/Comboboxes.h"
+#include "ui/controls/PhoneBtn.h"
+#include "ui/dialogs/FrmSetting.h"
+
+#include "SkinTestSupport.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <spawn.h>
+
+namespace tarn {
+namespace {
+
+using test::Component;
+using test::Int;
+using test::Text;
+
+class ClientAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ExecutableStructure().sTitle = "ClientAppTest";
+        QFile::remove(QString::fromStdString(GetConfigFileName("ClientAppTest")));
+        FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
+        FForm = std::make_unique<TMainForm>(*FApp, nullptr);
+        FForm->LoadFromComponentStream(skin::WriteComponentStream(Component(
+            "TMainForm", "MainForm", {},
+            {Component("TuResolutionCombobox", "resolution"),
+             Component("TuPhoneBtn", "phone", {{"Caption", Text("获取验证码")}})})));
+        FApp->SetMainForm(FForm.get());
+    }
+    void TearDown() override {
+        FForm.reset();
+        FApp.reset();
+        ExecutableStructure() = {};
+    }
+
+    std::unique_ptr<TuClientApp> FApp;
+    std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(ClientAppTest, StartupPassFillsTheResolutionListAndEndsTheCheck) {
+    EXPECT_TRUE(FApp->AtCheckVer());
+    FApp->Open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !FApp->AtCheckVer(); }, 5000));
+    EXPECT_FALSE(FApp->FTimer->isActive()); // one shot
+    auto* list = FForm->findChild<TuResolutionCombobox*>("resolution");
+    EXPECT_EQ(list->count(), 10);
+    EXPECT_EQ(list->currentText(), "1024x768");
+    EXPECT_EQ(DisplayState().ResolutionWidth, 1024);
+}
+
+TEST_F(ClientAppTest, PhoneCountdownShowsSecondsAndRestoresTheCaption) {
+    auto* phone = FForm->findChild<TuPhoneBtn*>("phone");
+    FApp->PhoneTickCount = static_cast<uint32_t>(TickCountMs()) + 60000;
+    FApp->FMiniTimer->setInterval(1);
+    FApp->FMiniTimer->start();
+    ASSERT_TRUE(QTest::qWaitFor([phone] { return phone->text().endsWith("秒后"); }, 5000));
+    EXPECT_FALSE(phone->isEnabled());
+    FApp->PhoneTickCount = static_cast<uint32_t>(TickCountMs()) - 1;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !FApp->FMiniTimer->isActive(); }, 5000));
+    EXPECT_EQ(phone->text(), "获取验证码");
+    EXPECT_TRUE(phone->isEnabled());
+}
+
+TEST_F(ClientAppTest, ScanLoginPollingStopsAfterAMinute) {
+    FApp->QueryTickCount = static_cast<uint32_t>(TickCountMs()) - 60001;
+    FApp->FTimerQuyery->setInterval(1);
+    FApp->FTimerQuyery->start();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !FApp->FTimerQuyery->isActive(); }, 5000));
+}
+
+TEST_F(ClientAppTest, GameSettingsAreSavedOnlyWhenTheDialogEndsWithOk) {
+    TFrmSetting dialog(DisplayState(), {}, FForm.get());
+    FForm->SetSettingDialog(&dialog);
+    const QString file = QString::fromStdString(GetConfigFileName("ClientAppTest"));
+    for (bool ok : {false, true}) {
+        QTimer::singleShot(0, &dialog, [&dialog, ok] { ok ? dialog.accept() : dialog.reject(); });
+        FApp->ShowGameSetting();
+        EXPECT_EQ(QFile::exists(file), ok);
+    }
+}
+
+TEST(SplashWatch, AnEndedClientBringsTheWindowBack) {
+    TuClientApp app("/nonexistent/launcher");
+    app.ServerInfo().FMaxClient = 1;
+    TSplashForm splash(app);
+    pid_t child = 0;
+    char* argv[] = {const_cast<char*>("true"), nullptr};
+    ASSERT_EQ(posix_spawnp(&child, "true", nullptr, nullptr, argv, environ), 0);
+    RunningClients() = {child};
+    splash.hide();
+    app.AutoConnectPending = true;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&splash] {
+            splash.TimerTimer();
+            return RunningClients().empty();
+        },
+        5000));
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_FALSE(app.AutoConnectPending);
+}
+
+} // namespace
+} // namespace tarn

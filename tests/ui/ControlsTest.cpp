@@ -1,0 +1,137 @@
+// Skinned controls: what a click asks of the application object, help texts, Enter.
+
+#include "app/Application.h"
+#include "ui/ControlRegistry.h"
+#include "ui/controls/Edits.h"
+#include "ui/controls/ImageButton.h"
+
+#include "SkinTestSupport.h"
+
+#include <QStyle>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tarn {
+namespace {
+
+class TRecordingApplication : public IuApplication {
+public:
+    std::vector<std::string> Calls;
+    bool CallerEnabledDuringCall = true;
+    QWidget* Caller = nullptr;
+
+    void Record(std::string call) {
+        Calls.push_back(std::move(call));
+        if (Caller)
+            CallerEnabledDuringCall = Caller->isEnabled();
+    }
+    void StartGame() override { Record("StartGame"); }
+    void ExitLauncher() override { Record("ExitLauncher"); }
+    void ShowNewAccount() override { Record("ShowNewAccount"); }
+    void ShowChangePwd() override { Record("ShowChangePwd"); }
+    void ShowGetBackPwd() override { Record("ShowGetBackPwd"); }
+    void OpenURL(const QString& address) override { Record("OpenURL " + address.toStdString()); }
+    void ShowGameSetting() override { Record("ShowGameSetting"); }
+    void StartRepair() override { Record("StartRepair"); }
+    void ToggleResolutionList() override { Record("ToggleResolutionList"); }
+    void ShowPhoneRegAccount() override { Record("ShowPhoneRegAccount"); }
+    void SetLoginPasswd() override { Record("SetLoginPasswd"); }
+    void LoginQueryQQandWXUrl(int kind) override { Record("LoginQueryQQandWXUrl " + std::to_string(kind)); }
+    void Start360() override { Record("Start360"); }
+};
+
+TEST(SkinControls, TwentyNineClassesAreRegistered) {
+    EXPECT_EQ(RegisteredSkinClasses().size(), 29);
+    QWidget parent;
+    for (const QString& name : RegisteredSkinClasses()) {
+        QWidget* control = CreateSkinControl(name, &parent);
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        EXPECT_EQ(SkinClassOf(control), name);
+    }
+    EXPECT_EQ(CreateSkinControl("TButton", &parent), nullptr);
+}
+
+TEST(SkinControls, ClicksCallTheirOperationAndTheFirstFiveDisableThemselves) {
+    const struct {
+        const char* Class;
+        const char* Call;
+        bool DisabledDuringCall;
+    } cases[] = {
+        {"TuStartBtton", "StartGame", true},
+        {"TuURLButton", "OpenURL http://example/", true},
+        {"Tu360Btton", "Start360", true},
+        {"TuQQBtton", "LoginQueryQQandWXUrl 2", true},
+        {"TuWeiXinBtton", "LoginQueryQQandWXUrl 1", true},
+        {"TuCloseButton", "ExitLauncher", false},
+        {"TuConfigButton", "ShowGameSetting", false},
+        {"TuRegisterButton", "ShowNewAccount", false},
+        {"TuChangePassButton", "ShowChangePwd", false},
+        {"TuGetBackPassButton", "ShowGetBackPwd", false},
+        {"TuRepairButton", "StartRepair", false},
+        {"TuResolutionButton", "ToggleResolutionList", false},
+        {"TuPhoneRepairButton", "ShowPhoneRegAccount", false},
+        {"TLoginExchange", "SetLoginPasswd", false},
+    };
+    TRecordingApplication application;
+    SetApplication(&application);
+    QWidget parent;
+    for (const auto& c : cases) {
+        auto* button = static_cast<TuImageButton*>(CreateSkinControl(c.Class, &parent));
+        if (auto* link = dynamic_cast<TuURLButton*>(button))
+            link->URL = "http://example/";
+        application.Calls.clear();
+        application.Caller = button;
+        button->click();
+        ASSERT_EQ(application.Calls.size(), 1u) << c.Class;
+        EXPECT_EQ(application.Calls[0], c.Call);
+        EXPECT_EQ(!application.CallerEnabledDuringCall, c.DisabledDuringCall) << c.Class;
+        EXPECT_TRUE(button->isEnabled()) << c.Class;
+    }
+    SetApplication(nullptr);
+    auto* start = CreateSkinControl("TuStartBtton", &parent);
+    static_cast<TuImageButton*>(start)->click(); // no application: nothing beyond the button
+}
+
+TEST(SkinControls, LoginExchangeInvertsItsCheckBeforeAsking) {
+    TRecordingApplication application;
+    SetApplication(&application);
+    QWidget parent;
+    auto* toggle = static_cast<TCheckImageButton*>(CreateSkinControl("TLoginExchange", &parent));
+    EXPECT_EQ(toggle->geometry(), QRect(0, 0, 35, 150));
+    toggle->click();
+    EXPECT_TRUE(toggle->Check);
+    toggle->click();
+    EXPECT_FALSE(toggle->Check);
+    SetApplication(nullptr);
+}
+
+
+TEST(SkinControls, HelpTextRules) {
+    TuIDEdit builtIn;
+    EXPECT_EQ(builtIn.HelpText(), "用户名/邮箱/手机号");
+    EXPECT_EQ(builtIn.HelpTextDef(), ""); // the built-in text is no default
+
+    TuIDEdit skinned;
+    skinned.ApplySkinProperty("HelpText", test::Text("请输入账号"));
+    EXPECT_EQ(skinned.HelpTextDef(), "请输入账号");
+    skinned.ApplySkinProperty("HelpText", test::Text("second"));
+    EXPECT_EQ(skinned.HelpTextDef(), "请输入账号"); // the first one stays the default
+    EXPECT_EQ(skinned.HelpText(), "second");
+
+    TuPWEdit password;
+    EXPECT_EQ(password.HelpText(), "请输入密码");
+    EXPECT_EQ(password.echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter), '*');
+}
+
+TEST(SkinControls, EnterChangesNothingInAnInput) {
+    TuIDEdit edit;
+    edit.setText("player");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClick(&edit, Qt::Key_Enter);
+    EXPECT_EQ(edit.text(), "player");
+}
+
+} // namespace
+} // namespace tarn
