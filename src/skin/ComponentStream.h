@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skin/Picture.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -41,14 +43,21 @@ struct TCollectionItem;
 
 struct TValue {
     TValueType Type = TValueType::vaNil;
-    int64_t Integer = 0;              // vaInt8/16/32/64; vaCurrency as its raw int64
-    double Float = 0;                 // vaSingle, vaDouble, vaDate; vaExtended converted
-    std::array<uint8_t, 10> Raw{};    // vaExtended: the stored 80-bit bytes, kept for writing
-    std::string Text;                 // vaString/vaLString/vaIdent: the stored 8-bit bytes
-                                      // (ANSI code page); vaWString/vaUTF8String: UTF-8
-    std::string Bytes;                // vaBinary
-    std::vector<std::string> Set;     // vaSet elements (identifiers)
-    std::vector<TValue> List;         // vaList
+    int64_t Integer = 0;                // vaInt8/16/32/64; vaCurrency as its raw int64 (units
+                                        // of 1/10000)
+    double Float = 0;                   // vaSingle, vaDouble, vaDate; vaExtended converted
+    std::array<uint8_t, 10> Raw{};      // the stored bytes of a floating value (4 for vaSingle,
+                                        // 8 for vaDouble/vaDate, 10 for vaExtended); the writer
+                                        // keeps them while they still convert to Float bit for
+                                        // bit, and encodes Float otherwise
+    std::string Text;                   // vaString/vaLString/vaIdent: the stored 8-bit bytes
+                                        // (ANSI code page); vaUTF8String: the stored bytes;
+                                        // vaWString: UTF-8
+    std::string Bytes;                  // vaBinary; vaWString: the stored UTF-16LE code units,
+                                        // written while they still decode to Text (a lone
+                                        // surrogate survives that way)
+    std::vector<std::string> Set;       // vaSet elements (identifiers)
+    std::vector<TValue> List;           // vaList
     std::vector<TCollectionItem> Items; // vaCollection
 
     // The value as UTF-8 text for any string-like type (8-bit ones converted from the ANSI code
@@ -66,7 +75,7 @@ struct TProperty {
 };
 
 struct TCollectionItem {
-    std::optional<TValue> Order; // an integer value written before the item, when present
+    std::optional<TValue> Order; // an integer value (vaInt8/16/32) written before the item
     std::vector<TProperty> Properties;
 };
 
@@ -80,23 +89,40 @@ struct TComponent {
     std::vector<TComponent> Children;
 };
 
+inline constexpr uint8_t kFlagInherited = 1;
+inline constexpr uint8_t kFlagChildPosition = 2;
+inline constexpr uint8_t kFlagInline = 4;
+
+// How deep lists, collections and components may nest before the reader calls it damage.
+inline constexpr int kMaxNestingDepth = 64;
+
 struct TReadResult {
     TComponent Root;       // as far as it could be read
     bool Complete = false; // the whole stream was read without a fault
     std::string Error;     // what stopped the reader, with the byte offset
 };
 
-// Reads a stream; never reads out of bounds, bounds every length and the nesting depth. On a
-// damaged or truncated stream Root holds everything read before the fault.
+// Reads a stream; never reads out of bounds, bounds every length and the nesting depth, and
+// never throws. On a damaged or truncated stream Root holds everything read before the fault:
+// components as far as they were read, without the property whose value was cut. A value of
+// an unknown type stops the reading, since nothing tells where it ends. Bytes after the root
+// component are damage too.
 TReadResult ReadComponentStream(std::string_view bytes);
 
 // Writes the stream, "TPF0" included. Writing what ReadComponentStream returned for a complete
-// stream gives the same bytes.
+// stream gives the same bytes. Short strings (names, vaString, vaIdent, set elements) hold at
+// most 255 bytes and longer ones are cut: callers that take texts from outside check first.
 std::string WriteComponentStream(const TComponent& root);
 
-// The image file bytes inside a picture property's stored value: a short-string graphic class
-// name followed by the image bytes, optionally behind a 32-bit size, or the bare image bytes.
-// Recognises PNG, GIF, JPEG, BMP and icon signatures; nullopt when no image is found.
-std::optional<std::string> ExtractPictureBytes(std::string_view stored);
+// One value as it is stored after a property name, type byte first.
+std::string WriteValue(const TValue& value);
+
+// The 80-bit extended format: sign, 15-bit exponent, 64-bit mantissa with an explicit integer
+// bit. Converting to double rounds the mantissa to 53 bits; converting back is exact.
+double ExtendedToDouble(const std::array<uint8_t, 10>& raw);
+std::array<uint8_t, 10> DoubleToExtended(double value);
+
+// The number that the stored bytes of a vaSingle, vaDouble, vaDate or vaExtended value hold.
+double FloatFromRaw(TValueType type, const std::array<uint8_t, 10>& raw);
 
 } // namespace tarn::skin
