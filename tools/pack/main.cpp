@@ -2,6 +2,7 @@
 
 #include "PackBuild.h"
 #include "PackInspect.h"
+#include "PackSkin.h"
 
 #include <cstring>
 #include <iostream>
@@ -18,6 +19,7 @@ Brands a Tarnwick launcher for one game and reads a branded launcher back.
 Commands:
   build     append the configuration record, skin and repair kits to a launcher
   inspect   print the configuration of a branded launcher as JSON
+  skin      compile a skin description into a component stream, or decompile one
 
 Run 'tarn-pack COMMAND --help' for the options of a command.
 )";
@@ -35,7 +37,8 @@ kits and the trailer. OUT keeps the file mode of EXE.
                     sPlatform, sCpGameId, sSubject, sGameId, sAgentId, sPlaceId, sPromoteId,
                     sdkAppid, sdkAppkey, sdkChannel); a missing text is empty, a missing
                     number 0
-  --skin FILE       compiled skin (a component stream starting with TPF0); none by default
+  --skin FILE       the skin: a component stream (it starts with TPF0) or a skin description
+                    (JSON, its images next to it); none by default
   --kit32 ZIP       repair kit for 32-bit systems; none by default
   --kit64 ZIP       repair kit for 64-bit systems; none by default
   --out OUT         the branded launcher to write
@@ -48,6 +51,40 @@ Prints one JSON object: every configuration field, nSkinOffset, nSkinSize, the t
 (FileSize, K32, K64, Flag), whether the file is code-signed ("signed") and the distance D between
 the trailer and the end of the file. Exits with status 1 when FILE carries no readable record.
 
+  --help            show this help
+)";
+
+constexpr const char* kSkinUsage = R"(Usage: tarn-pack skin compile SKIN.json --out SKIN.tpf
+       tarn-pack skin decompile SKIN.tpf --out DIR
+
+Turns a skin description (JSON and image files, see docs/skin-format.md) into the component
+stream that a launcher carries, and a component stream back into a description.
+
+Commands:
+  compile     write the component stream of a description
+  decompile   write DIR/skin.json and the pictures of a component stream as image files
+
+Run 'tarn-pack skin COMMAND --help' for the options of a command.
+)";
+
+constexpr const char* kSkinCompileUsage = R"(Usage: tarn-pack skin compile SKIN.json --out SKIN.tpf
+
+Compiles a skin description into a component stream. Images named in the description are read
+from the description's folder. A description that decompile wrote compiles to the very stream it
+came from.
+
+  --out FILE        the component stream to write
+  --help            show this help
+)";
+
+constexpr const char* kSkinDecompileUsage = R"(Usage: tarn-pack skin decompile SKIN.tpf --out DIR
+
+Writes DIR/skin.json, the description of a component stream, and every picture in it as an image
+file next to it (named after component and property, for example btnStart.Picture.png).
+Compiling DIR/skin.json gives the stream back byte for byte. DIR is created when missing; files
+of the same names in it are replaced.
+
+  --out DIR         the folder to write
   --help            show this help
 )";
 
@@ -94,6 +131,50 @@ int RunBuild(const std::vector<std::string>& args) {
     return 0;
 }
 
+// One input file and --out.
+int RunSkinCommand(const std::vector<std::string>& args, const char* usage,
+                   bool (*command)(const std::string&, const std::string&, std::string&)) {
+    if (WantsHelp(args)) {
+        std::cout << usage;
+        return 0;
+    }
+    std::string input, out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--out") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return UsageError("--out needs a value", usage);
+            out = args[++i];
+        } else if (input.empty() && args[i].rfind("--", 0) != 0) {
+            input = args[i];
+        } else {
+            return UsageError("unknown argument '" + args[i] + "'", usage);
+        }
+    }
+    if (input.empty())
+        return UsageError("no input file given", usage);
+    if (out.empty())
+        return UsageError("--out is required", usage);
+    std::string why;
+    if (!command(input, out, why))
+        return Fail(why);
+    return 0;
+}
+
+int RunSkin(const std::vector<std::string>& args) {
+    if (args.empty())
+        return UsageError("skin needs a command", kSkinUsage);
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args.front() == "compile")
+        return RunSkinCommand(rest, kSkinCompileUsage, tarn::PackSkinCompile);
+    if (args.front() == "decompile")
+        return RunSkinCommand(rest, kSkinDecompileUsage, tarn::PackSkinDecompile);
+    if (WantsHelp(args)) {
+        std::cout << kSkinUsage;
+        return 0;
+    }
+    return UsageError("unknown skin command '" + args.front() + "'", kSkinUsage);
+}
+
 int RunInspect(const std::vector<std::string>& args) {
     if (WantsHelp(args)) {
         std::cout << kInspectUsage;
@@ -126,5 +207,7 @@ int main(int argc, char** argv) {
         return RunBuild(args);
     if (command == "inspect")
         return RunInspect(args);
+    if (command == "skin")
+        return RunSkin(args);
     return UsageError("unknown command '" + command + "'", kUsage);
 }
