@@ -18,9 +18,9 @@ namespace tarn {
 namespace {
 
 // A loopback server on a free port, serving from its own thread for the test's lifetime.
-class HttpGetTest : public ::testing::Test {
+class HttpClientTest : public ::testing::Test {
 protected:
-    HttpGetTest() {
+    HttpClientTest() {
         FServer.Get("/text", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello", "text/plain; charset=utf-8");
         });
@@ -63,6 +63,36 @@ protected:
             FSlowReleased.wait_for(lock, std::chrono::seconds(30), [this] { return FReleased; });
             res.set_content("late", "text/plain");
         });
+        // Echoes what arrived, one line per part, so that tests see the request as sent.
+        FServer.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "\n" + req.body, "text/plain");
+        });
+        FServer.Get("/headers", [](const httplib::Request& req, httplib::Response& res) {
+            std::string seen;
+            for (const char* name : {"User-Agent", "Cache-Control", "Pragma", "X-Probe"})
+                seen += std::string(name) + "=" + req.get_header_value(name) + "|" +
+                        std::to_string(req.get_header_value_count(name)) + "\n";
+            res.set_content(seen, "text/plain");
+        });
+        FServer.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content("page " + std::string(req.matches[1]), "text/html");
+        });
+        FServer.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/text");
+            res.set_content("moved page", "text/html");
+        });
+        // A few bytes, then silence until the test ends.
+        FServer.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+                sink.write("xxxx", 4);
+                std::unique_lock lock(FSlowMutex);
+                FSlowReleased.wait_for(lock, std::chrono::seconds(30),
+                                       [this] { return FReleased; });
+                sink.done();
+                return true;
+            });
+        });
         FPort = FServer.bind_to_any_port("127.0.0.1");
         if (FPort <= 0)
             throw std::runtime_error("cannot bind a loopback port");
@@ -72,7 +102,7 @@ protected:
             std::this_thread::yield();
     }
 
-    ~HttpGetTest() override {
+    ~HttpClientTest() override {
         {
             std::lock_guard lock(FSlowMutex);
             FReleased = true;
@@ -94,7 +124,7 @@ protected:
     bool FReleased = false;
 };
 
-TEST_F(HttpGetTest, ReturnsBodyStatusAndContentType) {
+TEST_F(HttpClientTest, ReturnsBodyStatusAndContentType) {
     THttpResponse r = HttpGet(Url("/text"));
     EXPECT_TRUE(r.Ok) << r.Error;
     EXPECT_EQ(r.Status, 200);
@@ -108,7 +138,7 @@ TEST_F(HttpGetTest, ReturnsBodyStatusAndContentType) {
     EXPECT_EQ(r.Body, "");
 }
 
-TEST_F(HttpGetTest, StatusOutsideTwoHundredsIsNotOkButKeepsTheAnswer) {
+TEST_F(HttpClientTest, StatusOutsideTwoHundredsIsNotOkButKeepsTheAnswer) {
     const struct {
         const char* Path;
         long Status;
@@ -127,7 +157,7 @@ TEST_F(HttpGetTest, StatusOutsideTwoHundredsIsNotOkButKeepsTheAnswer) {
     }
 }
 
-TEST_F(HttpGetTest, FollowsRedirectsUpToTheLimit) {
+TEST_F(HttpClientTest, FollowsRedirectsUpToTheLimit) {
     const struct {
         int Hops;
         long MaxRedirects;
@@ -150,7 +180,7 @@ TEST_F(HttpGetTest, FollowsRedirectsUpToTheLimit) {
     }
 }
 
-TEST_F(HttpGetTest, OnlyHttpAndHttpsAreReachableDirectlyOrByRedirect) {
+TEST_F(HttpClientTest, OnlyHttpAndHttpsAreReachableDirectlyOrByRedirect) {
     test::TTempFolder folder;
     const std::string secret = folder / "secret.txt";
     test::WriteFile(secret, "local file");
@@ -175,7 +205,7 @@ TEST_F(HttpGetTest, OnlyHttpAndHttpsAreReachableDirectlyOrByRedirect) {
     }
 }
 
-TEST_F(HttpGetTest, BodiesOverTheLimitAreRefusedWhetherDeclaredOrNot) {
+TEST_F(HttpClientTest, BodiesOverTheLimitAreRefusedWhetherDeclaredOrNot) {
     const struct {
         const char* Path;
         size_t Limit;
@@ -200,7 +230,7 @@ TEST_F(HttpGetTest, BodiesOverTheLimitAreRefusedWhetherDeclaredOrNot) {
     }
 }
 
-TEST_F(HttpGetTest, ASlowServerRunsIntoTheTimeout) {
+TEST_F(HttpClientTest, ASlowServerRunsIntoTheTimeout) {
     THttpOptions options;
     options.TimeoutMs = 200;
     THttpResponse r = HttpGet(Url("/slow"), options);
@@ -209,7 +239,7 @@ TEST_F(HttpGetTest, ASlowServerRunsIntoTheTimeout) {
     EXPECT_NE(r.Error.find("timed out"), std::string::npos) << r.Error;
 }
 
-TEST_F(HttpGetTest, SeveralThreadsMayFetchAtOnce) {
+TEST_F(HttpClientTest, SeveralThreadsMayFetchAtOnce) {
     std::vector<THttpResponse> results(6);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < results.size(); ++i)
@@ -220,6 +250,167 @@ TEST_F(HttpGetTest, SeveralThreadsMayFetchAtOnce) {
         EXPECT_TRUE(r.Ok) << r.Error;
         EXPECT_EQ(r.Body, "arrived");
     }
+}
+
+TEST_F(HttpClientTest, PostSendsTheFormBodyUnchanged) {
+    const std::string bodies[] = {
+        "", "account=a%20b&sign=0f3e", std::string("with\0zero", 9),
+        std::string(8000, 'f'), // past the size at which curl asks for 100-continue
+    };
+    for (const auto& body : bodies) {
+        THttpResponse r = HttpPost(Url("/echo"), body);
+        EXPECT_TRUE(r.Ok) << r.Error;
+        // Compared as a Boolean, so that a failure does not print the long body.
+        EXPECT_TRUE(r.Body == "application/x-www-form-urlencoded\n" + body)
+            << body.size() << " bytes sent, " << r.Body.size() << " echoed: " << r.Error;
+    }
+}
+
+TEST_F(HttpClientTest, RequestHeadersArriveAndReplaceTheLibraryDefaults) {
+    THttpOptions options;
+    options.Headers = {"User-Agent: Tester/1.0", "Cache-Control: no-cache", "Pragma: no-cache",
+                       "X-Probe: a=b, c"};
+    THttpResponse r = HttpGet(Url("/headers"), options);
+    EXPECT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(r.Body, "User-Agent=Tester/1.0|1\n"
+                      "Cache-Control=no-cache|1\n"
+                      "Pragma=no-cache|1\n"
+                      "X-Probe=a=b, c|1\n");
+}
+
+TEST_F(HttpClientTest, FailRuleDecidesWhichStatusesComplete) {
+    const struct {
+        long Status;
+        bool OkByDefault;
+        bool OkAsList;
+    } cases[] = {
+        {200, true, true},   {204, true, true},   {302, false, true},  {400, false, false},
+        {401, false, true},  {403, false, false}, {404, false, false}, {407, false, true},
+        {500, false, false}, {503, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = "/status/" + std::to_string(c.Status);
+        THttpOptions options;
+        options.FollowRedirects = false;
+        for (THttpFailRule rule : {THttpFailRule::frNotSuccess, THttpFailRule::frErrorStatus}) {
+            options.FailOnStatus = rule;
+            const bool expected = rule == THttpFailRule::frNotSuccess ? c.OkByDefault : c.OkAsList;
+            THttpResponse r = HttpGet(Url(path), options);
+            EXPECT_EQ(r.Ok, expected) << path << " rule " << static_cast<int>(rule);
+            EXPECT_EQ(r.Status, c.Status) << path;
+            EXPECT_EQ(r.Error.empty(), expected) << path << ": " << r.Error;
+            if (c.Status != 204) {
+                EXPECT_EQ(r.Body, "page " + std::to_string(c.Status)) << path;
+            }
+        }
+    }
+}
+
+TEST_F(HttpClientTest, RedirectsFollowOnlyWhenAsked) {
+    THttpResponse followed = HttpGet(Url("/moved"));
+    EXPECT_TRUE(followed.Ok) << followed.Error;
+    EXPECT_EQ(followed.Status, 200);
+    EXPECT_EQ(followed.Body, "hello"); // the redirect's own page is not part of the body
+
+    THttpOptions options;
+    options.FollowRedirects = false;
+    THttpResponse kept = HttpGet(Url("/moved"), options);
+    EXPECT_FALSE(kept.Ok);
+    EXPECT_EQ(kept.Status, 302);
+    EXPECT_EQ(kept.Body, "moved page");
+}
+
+TEST_F(HttpClientTest, SinkTakesTheBodyOfAcceptedResponsesOnly) {
+    const struct {
+        const char* Path;
+        THttpFailRule Rule;
+        bool ToSink;
+        size_t Size;
+    } cases[] = {
+        {"/bytes/100000", THttpFailRule::frNotSuccess, true, 100000},
+        {"/chunked/100000", THttpFailRule::frNotSuccess, true, 100000},
+        {"/moved", THttpFailRule::frNotSuccess, true, 5},
+        {"/status/404", THttpFailRule::frNotSuccess, false, 8},
+        {"/status/401", THttpFailRule::frNotSuccess, false, 8},
+        {"/status/401", THttpFailRule::frErrorStatus, true, 8},
+    };
+    for (const auto& c : cases) {
+        std::string received;
+        size_t chunks = 0;
+        THttpOptions options;
+        options.FailOnStatus = c.Rule;
+        options.MaxBodyBytes = 16; // the sink is not bound by the in-memory limit
+        options.BodySink = [&](std::string_view chunk) {
+            received += chunk;
+            ++chunks;
+            return true;
+        };
+        THttpResponse r = HttpGet(Url(c.Path), options);
+        EXPECT_FALSE(r.Aborted) << c.Path;
+        if (c.ToSink) {
+            EXPECT_TRUE(r.Ok) << c.Path << ": " << r.Error;
+            EXPECT_EQ(received.size(), c.Size) << c.Path;
+            EXPECT_EQ(r.Body, "") << c.Path;
+        } else {
+            EXPECT_FALSE(r.Ok) << c.Path;
+            EXPECT_EQ(chunks, 0u) << c.Path;
+            EXPECT_EQ(r.Body.size(), c.Size) << c.Path;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, SinkOrProgressReturningFalseAbortsTheTransfer) {
+    size_t sinkCalls = 0;
+    THttpOptions bySink;
+    bySink.BodySink = [&](std::string_view) { return ++sinkCalls < 2; };
+    THttpOptions byProgress;
+    byProgress.OnProgress = [](uint64_t done, uint64_t) { return done < 1000; };
+
+    for (const THttpOptions* options : {&bySink, &byProgress}) {
+        THttpResponse r = HttpGet(Url("/chunked/1000000"), *options);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_TRUE(r.Aborted);
+        EXPECT_EQ(r.Body, "");
+        EXPECT_FALSE(r.Error.empty());
+    }
+    EXPECT_EQ(sinkCalls, 2u);
+}
+
+TEST_F(HttpClientTest, ProgressCountsUpToTheAnnouncedTotal) {
+    const struct {
+        const char* Path;
+        uint64_t Total; // what the last report announces
+    } cases[] = {
+        {"/bytes/300000", 300000}, {"/chunked/300000", 0}, // no length announced
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<uint64_t, uint64_t>> reports;
+        THttpOptions options;
+        options.MaxBodyBytes = 300000;
+        options.OnProgress = [&](uint64_t done, uint64_t total) {
+            reports.emplace_back(done, total);
+            return true;
+        };
+        THttpResponse r = HttpGet(Url(c.Path), options);
+        EXPECT_TRUE(r.Ok) << r.Error;
+        ASSERT_FALSE(reports.empty()) << c.Path;
+        EXPECT_EQ(reports.back(), std::make_pair(uint64_t{300000}, c.Total)) << c.Path;
+        for (size_t i = 1; i < reports.size(); ++i)
+            EXPECT_LE(reports[i - 1].first, reports[i].first) << c.Path;
+    }
+}
+
+TEST_F(HttpClientTest, AStalledTransferEndsEvenWithoutAnOverallLimit) {
+    THttpOptions options;
+    options.TimeoutMs = 0;
+    // curl averages the speed over a few seconds; a higher floor keeps the wait at one second.
+    options.LowSpeedBytes = 100;
+    options.LowSpeedSeconds = 1;
+    THttpResponse r = HttpGet(Url("/stall"), options);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_FALSE(r.Aborted);
+    EXPECT_EQ(r.Body, "");
+    EXPECT_FALSE(r.Error.empty());
 }
 
 TEST(HttpGet, ConnectionRefusedAndMalformedAddressesFail) {
