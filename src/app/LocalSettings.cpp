@@ -4,7 +4,6 @@
 #include "platform/IniFile.h"
 #include "platform/UserFolders.h"
 
-#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -48,17 +47,7 @@ TDisplayState& DisplayState() {
     return state;
 }
 
-std::string GetConfigFileName(const std::string& title) {
-    const std::string folder = UserPrivateFolder();
-    if (folder.empty())
-        return {};
-    // The title comes from the operator's record. A NUL would cut the name short of ".ini" and
-    // could let it land on another file of the folder.
-    std::string name = title;
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; }, '_');
-    return folder + name + ".ini";
-}
+std::string GetConfigFileName(const std::string& title) { return UserPrivateFile(title, ".ini"); }
 
 void LoadLocalSettings(const std::string& title, TDisplayState& state) {
     const std::string path = GetConfigFileName(title);

@@ -1,5 +1,6 @@
 #include "platform/UserFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -47,6 +48,16 @@ std::string PrivateSubfolder(const char* xdgVariable, const char* homeRelative) 
 } // namespace
 
 std::string UserPrivateFolder() { return PrivateSubfolder("XDG_CACHE_HOME", ".cache"); }
+
+std::string UserPrivateFile(const std::string& title, std::string_view extension) {
+    const std::string folder = UserPrivateFolder();
+    if (folder.empty())
+        return {};
+    std::string name = title;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; }, '_');
+    return folder + name + std::string(extension);
+}
 
 std::string UserConfigFolder() { return PrivateSubfolder("XDG_CONFIG_HOME", ".config"); }
 

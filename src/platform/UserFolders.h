@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarn {
 
@@ -10,6 +11,12 @@ namespace tarn {
 // ~/.cache/tarnwick/), created with mode 0700 on first use; files in it are written 0600.
 // Ends with '/'. Empty when it can neither be found nor created.
 std::string UserPrivateFolder();
+
+// A file of the private folder named after a launcher title: UserPrivateFolder() + title +
+// extension. '/', '\\' and NUL in the title become '_': the title comes from the operator's
+// record, and neither a path delimiter nor a NUL (which would cut the name short of its
+// extension) may place the file anywhere else. Empty when the folder is not available.
+std::string UserPrivateFile(const std::string& title, std::string_view extension);
 
 // Where the launcher keeps what stands for registry values: $XDG_CONFIG_HOME/tarnwick/
 // (default ~/.config/tarnwick/), mode 0700, with a trailing '/'.
