@@ -23,6 +23,14 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
+// Creates every missing folder of path with mode 0700, as the base-directory rules ask.
+void MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0700);
+    mkdir(path.c_str(), 0700);
+}
+
 // Creates base (when missing) and base/tarnwick with mode 0700, and tightens an existing
 // tarnwick folder that others could read.
 std::string PrivateSubfolder(const char* xdgVariable, const char* homeRelative) {
@@ -33,7 +41,7 @@ std::string PrivateSubfolder(const char* xdgVariable, const char* homeRelative) 
         base = WithSlash(home) + homeRelative;
     else
         return {};
-    mkdir(base.c_str(), 0700);
+    MakeFolders(base);
     std::string folder = WithSlash(base) + "tarnwick";
     if (mkdir(folder.c_str(), 0700) != 0) {
         struct stat info {};

@@ -21,7 +21,7 @@ unsigned ModeOf(const std::string& path) {
 class UserFolders : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("XDG_CACHE_HOME", (FHome / "cache").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (FHome / "cache/deeper").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (FHome / "config").c_str(), 1);
         setenv("TMPDIR", FHome.Path().c_str(), 1);
     }
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(UserFolders, PrivateFoldersAreCreatedForTheOwnerOnly) {
     const std::string cache = UserPrivateFolder();
-    EXPECT_EQ(cache, FHome / "cache/tarnwick/");
+    EXPECT_EQ(cache, FHome / "cache/deeper/tarnwick/"); // missing parents are made too
     EXPECT_EQ(ModeOf(cache), 0700u);
     EXPECT_EQ(UserConfigFolder(), FHome / "config/tarnwick/");
 
