@@ -18,13 +18,16 @@ set(TARN_SEALED_TEXT_KEY "58RbqLtvYe" CACHE STRING "Key of sealed texts")
 set(TARN_SEALED_TEXT_MARKER "Hx2vQa9R" CACHE STRING "Eight-character marker of sealed texts")
 set(TARN_ANSI_CODEPAGE "CP936" CACHE STRING
     "iconv name of the system ANSI code page used by record texts and start records")
+set(TARN_LIST_SIGN_KEY "Tg8kWq2LmZr5Yb3N" CACHE STRING
+    "Key that signs the gateway, mod-list and server-list requests")
 
 string(LENGTH "${TARN_SEALED_TEXT_MARKER}" _tarn_marker_length)
 if(NOT _tarn_marker_length EQUAL 8)
   message(FATAL_ERROR "TARN_SEALED_TEXT_MARKER must be 8 characters")
 endif()
 foreach(_tarn_password TARN_RECORD_PASSWORD_1 TARN_RECORD_PASSWORD_2 TARN_SKIN_PASSWORD
-        TARN_START_RECORD_PASSWORD TARN_COMMON_TEXT_PASSWORD TARN_SEALED_TEXT_KEY)
+        TARN_START_RECORD_PASSWORD TARN_COMMON_TEXT_PASSWORD TARN_SEALED_TEXT_KEY
+        TARN_LIST_SIGN_KEY)
   if("${${_tarn_password}}" STREQUAL "")
     message(FATAL_ERROR "${_tarn_password} must not be empty")
   endif()
