@@ -2,22 +2,19 @@
 
 #include "serverlist/JsonRead.h"
 
+#include <optional>
+
 namespace tarn {
 namespace {
-
-// An entry of "serverData" read once, in either form, before it is matched against the groups.
-struct TEntryReading {
-    int32_t State = 0;
-    TServerItem_JSON Item;
-};
 
 std::string DefaultHost(int32_t mainServerId, const std::string& root) {
     return "s" + std::to_string(mainServerId) + "-" + root;
 }
 
 // The long form names its members in full; when its tag reads as 0 the short form is read
-// instead and replaces all of them, the host included.
-TEntryReading ReadEntry(const nlohmann::json& entry, const std::string& root) {
+// instead and replaces all of them, the host included. nullopt for an entry in state 5, which
+// belongs to no group.
+std::optional<TServerItem_JSON> ReadEntry(const nlohmann::json& entry, const std::string& root) {
     struct TFormKeys {
         const char *Tag, *Srvid, *Port, *State, *MainSrvid, *Name, *UrlSuffix, *Host;
     };
@@ -29,13 +26,14 @@ TEntryReading ReadEntry(const nlohmann::json& entry, const std::string& root) {
     if (Low32(JsonInteger(entry, kLong.Tag)) == 0)
         keys = &kShort;
 
-    TEntryReading reading;
-    TServerItem_JSON& item = reading.Item;
+    const int32_t state = Low32(JsonInteger(entry, keys->State));
+    if (state == 5)
+        return std::nullopt;
+    TServerItem_JSON item;
     item.FTag = Low32(JsonInteger(entry, keys->Tag));
     item.Fsrvid = std::to_string(Low32(JsonInteger(entry, keys->Srvid)));
     item.Fport = std::to_string(Low32(JsonInteger(entry, keys->Port)));
-    reading.State = Low32(JsonInteger(entry, keys->State));
-    item.Fstate = std::to_string(reading.State);
+    item.Fstate = std::to_string(state);
     item.Fmainsrvid = Low32(JsonInteger(entry, keys->MainSrvid));
     item.Fsrvname = JsonText(entry, keys->Name);
     item.Furlsuffix = JsonText(entry, keys->UrlSuffix);
@@ -45,7 +43,7 @@ TEntryReading ReadEntry(const nlohmann::json& entry, const std::string& root) {
     item.FColor = JsonText(entry, "name_color");
     item.Fbeta = JsonText(entry, "beta");
     item.Fportxy = JsonText(entry, "x");
-    return reading;
+    return item;
 }
 
 const nlohmann::json* JsonArrayMember(const nlohmann::json& value, const char* key) {
@@ -82,15 +80,21 @@ bool TSrvlist::InitServerLst(const std::string& gameList) {
     const nlohmann::json* entries = JsonArrayMember(*document, "serverData");
     if (!entries)
         return true;
-    // Every entry is matched against every group, so each is read once up front.
-    std::vector<TEntryReading> readings;
-    readings.reserve(entries->size());
+    // Every entry is matched against every group, so each is read once up front, and the tags
+    // are kept apart so that the matching walks a small array.
+    std::vector<TServerItem_JSON> items;
+    std::vector<int32_t> tags;
+    items.reserve(entries->size());
+    tags.reserve(entries->size());
     for (const nlohmann::json& entry : *entries)
-        readings.push_back(ReadEntry(entry, FsrvRoot));
+        if (std::optional<TServerItem_JSON> item = ReadEntry(entry, FsrvRoot)) {
+            tags.push_back(item->FTag);
+            items.push_back(std::move(*item));
+        }
     for (TServerGroupItem& group : FGroup)
-        for (const TEntryReading& reading : readings)
-            if (reading.Item.FTag == group.Tag() && reading.State != 5)
-                group.AddItem(reading.Item);
+        for (size_t i = 0; i < tags.size(); ++i)
+            if (tags[i] == group.Tag())
+                group.AddItem(items[i]);
     return true;
 }
 
