@@ -1,0 +1,253 @@
+#include "OpsimProcess.h"
+#include "config/Base64.h"
+#include "config/SealedText.h"
+#include "net/HttpClient.h"
+#include "platform/CodePage.h"
+#include "serverlist/GateFrame.h"
+#include "serverlist/GateHandshake.h"
+#include "serverlist/GateReply.h"
+#include "serverlist/Signing.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace tarn {
+namespace {
+
+using nlohmann::json;
+using test::TOpsimProcess;
+
+const json kModList = {
+    {"resVer", "7"},
+    {"customData", {{"isEncrypt", 1}}},
+    {"modData", {{{"id", "1"}, {"srvlist", "{http}/gsl/auth/server_list_auth"}}}},
+};
+const json kServerList = {
+    {"srvRoot", "demo"},
+    {"serverGroup", {{{"tag", 1}, {"name", "电信一区"}}}},
+    {"serverData", {{{"tag", 1}, {"srvname", "青龙"}, {"srvip", "127.0.0.1"}, {"port", 7000}}}},
+};
+
+json Scenario() {
+    return {
+        {"gateway", {{"path", "/gateway"}, {"data", {"{http}/gsl/main/t/gsl/auth/mod_list_auth"}}}},
+        {"modLists", {{"/gsl/main/t/gsl/auth/mod_list_auth", {{"document", kModList}}}}},
+        {"serverLists",
+         {{"/gsl/auth/server_list_auth", {{"document", kServerList}, {"encrypt", true}}},
+          {"/gsl/main/plain/gsl/auth/server_list_auth", {{"document", kServerList}}}}},
+        {"backups",
+         {{"/backup1/", {{"sameAs", "/gsl/main/t/gsl/auth/mod_list_auth"}}},
+          {"/down", {{"document", "{}"}, {"failure", "down"}}},
+          {"/broken", {{"document", "{}"}, {"failure", "500"}}},
+          {"/html", {{"document", "{}"}, {"failure", "html"}}},
+          {"/slow", {{"document", "late"}, {"failure", "slow"}, {"delayMs", 50}}}}},
+        {"gates",
+         {{"answering",
+           {{"replies",
+             {{{"ident", 505}, {"recog", 0}}, {{"ident", 509}, {"recog", -2}, {"body", "rest"}}}}}},
+          {"refusing", {{"mode", "refuse"}}},
+          {"closing", {{"mode", "close"}}}}},
+    };
+}
+
+class OpsimTest : public ::testing::Test {
+protected:
+    TOpsimProcess FOpsim{Scenario()};
+};
+
+// ---- list service ----
+
+TEST_F(OpsimTest, GatewayAnswersOnlyASignedQueryOfTheCurrentTime) {
+    const std::string gateway = FOpsim.Origin() + "/gateway";
+    const THttpResponse good = HttpGet(GatewayQueryAddress(gateway, SigningClock()));
+    ASSERT_TRUE(good.Ok) << good.Error;
+    EXPECT_EQ(json::parse(good.Body),
+              json({{"data", {FOpsim.Origin() + "/gsl/main/t/gsl/auth/mod_list_auth"}}}));
+
+    const int64_t twoDaysAgo = SigningClock() - 2 * 24 * 3600;
+    std::string tampered = GatewayQueryAddress(gateway, SigningClock());
+    tampered[tampered.find("&sign=") + 6] ^= 1;
+    for (const std::string& refused : {tampered, GatewayQueryAddress(gateway, twoDaysAgo), gateway,
+                                       gateway + "?time=x&sign=y"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(HttpGet(refused).Status, 403);
+    }
+}
+
+TEST_F(OpsimTest, ModListIsServedToItsSignedCandidateAddress) {
+    const std::string candidate = FOpsim.Origin() + "/gsl/main/t/gsl/auth/mod_list_auth";
+    const THttpResponse list =
+        HttpGet(SignedListAddress(candidate, kModListServicePath, SigningClock()));
+    ASSERT_TRUE(list.Ok) << list.Error;
+    json expected = kModList;
+    expected["modData"][0]["srvlist"] = FOpsim.Origin() + "/gsl/auth/server_list_auth";
+    EXPECT_EQ(json::parse(list.Body), expected);
+    // Signed as a server list, the data value differs and so does the signature.
+    EXPECT_EQ(HttpGet(SignedListAddress(candidate, kServerListServicePath, SigningClock())).Status,
+              403);
+    EXPECT_EQ(HttpGet(candidate).Status, 403);
+}
+
+TEST_F(OpsimTest, ServerListsArriveSealedOrPlainAsTheScenarioSays) {
+    const THttpResponse sealed = HttpGet(SignedListAddress(
+        FOpsim.Origin() + "/gsl/auth/server_list_auth", kServerListServicePath, SigningClock()));
+    ASSERT_TRUE(sealed.Ok) << sealed.Error;
+    const std::optional<std::string> image = Base64Decode(sealed.Body);
+    ASSERT_TRUE(image);
+    const std::optional<std::string> opened = OpenSealedText(*image);
+    ASSERT_TRUE(opened);
+    // Sealed lists carry ANSI bytes.
+    EXPECT_EQ(json::parse(AnsiToUtf8(*opened)), kServerList);
+
+    const THttpResponse plain =
+        HttpGet(SignedListAddress(FOpsim.Origin() + "/gsl/main/plain/gsl/auth/server_list_auth",
+                                  kServerListServicePath, SigningClock()));
+    ASSERT_TRUE(plain.Ok) << plain.Error;
+    EXPECT_EQ(json::parse(plain.Body), kServerList);
+}
+
+TEST_F(OpsimTest, BackupsAreUnsignedAndFailuresAreServedAsAsked) {
+    const THttpResponse backup = HttpGet(FOpsim.Origin() + "/backup1/");
+    ASSERT_TRUE(backup.Ok) << backup.Error;
+    EXPECT_EQ(json::parse(backup.Body)["resVer"], "7");
+
+    const struct {
+        const char* Path;
+        long Status;
+        const char* BodyPart;
+    } cases[] = {
+        {"/down", 503, ""},     {"/broken", 500, ""},       {"/html", 200, "<html>"},
+        {"/slow", 200, "late"}, {"/nothing-here", 404, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        const THttpResponse response = HttpGet(FOpsim.Origin() + c.Path);
+        EXPECT_EQ(response.Status, c.Status);
+        EXPECT_NE(response.Body.find(c.BodyPart), std::string::npos);
+    }
+    EXPECT_TRUE(FOpsim.SawLine("http GET /slow 200"));
+}
+
+// ---- gates ----
+
+// A loopback TCP connection; Error is the errno of a failed connect.
+struct TConnection {
+    int Fd = -1;
+    int Error = 0;
+
+    explicit TConnection(int port) {
+        Fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        if (connect(Fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            Error = errno;
+        // Bounds every read, so that a failing gate cannot hang the test.
+        timeval wait{20, 0};
+        setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
+    ~TConnection() { close(Fd); }
+
+    // One read; empty when the peer closed or nothing came.
+    std::string Read() const {
+        char buffer[4096];
+        const ssize_t n = recv(Fd, buffer, sizeof buffer, 0);
+        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    }
+    // Reads until text holds a "!".
+    std::string ReadFrame() const {
+        std::string text;
+        for (std::string more = Read(); !more.empty(); more = Read())
+            if ((text += more).find('!') != std::string::npos)
+                break;
+        return text;
+    }
+    void Send(const std::string& data) const {
+        ASSERT_EQ(send(Fd, data.data(), data.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(data.size()));
+    }
+};
+
+TEST_F(OpsimTest, GateRepliesFollowAnAnsweredHandshake) {
+    const TConnection gate(FOpsim.GatePort("answering"));
+    ASSERT_EQ(gate.Error, 0);
+    const std::optional<std::string> answer = AnswerGateToken(gate.ReadFrame());
+    ASSERT_TRUE(answer);
+    TGateFrameCounter counter;
+    gate.Send(GateFrame(counter.Next(), *answer));
+
+    TGateReceiver receiver;
+    std::vector<std::string> messages;
+    while (messages.size() < 2) {
+        const std::string read = gate.Read();
+        ASSERT_FALSE(read.empty()) << "the gate closed after " << messages.size() << " replies";
+        for (std::string& message : receiver.Feed(read))
+            messages.push_back(std::move(message));
+    }
+    const TMessageCoder coder;
+    const std::optional<TDefaultMessage> taken = ParseGateMessage(coder, messages[0]);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(DescribeGateReply(*taken).Text,
+              "帐号 \"\" 已被其他的玩家使用了。\r请选择其它帐号名注册。");
+    const std::optional<TDefaultMessage> locked = ParseGateMessage(coder, messages[1]);
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->Ident, 509);
+    EXPECT_EQ(locked->Recog, -2);
+    EXPECT_TRUE(messages[1].ends_with("rest"));
+    EXPECT_TRUE(FOpsim.SawLine("handshake answered (frame digit 0), 2 replies sent"));
+}
+
+TEST_F(OpsimTest, GateClosesOnAWrongAnswer) {
+    const TConnection gate(FOpsim.GatePort("answering"));
+    ASSERT_EQ(gate.Error, 0);
+    ASSERT_FALSE(gate.ReadFrame().empty());
+    gate.Send(GateFrame(0, EncodeGateAnswer("not the token")));
+    EXPECT_EQ(gate.Read(), "");
+    EXPECT_TRUE(FOpsim.SawLine("wrong handshake answer; closed"));
+}
+
+TEST_F(OpsimTest, RefusingGateRefusesAndClosingGateCloses) {
+    EXPECT_EQ(TConnection(FOpsim.GatePort("refusing")).Error, ECONNREFUSED);
+    const TConnection closing(FOpsim.GatePort("closing"));
+    ASSERT_EQ(closing.Error, 0);
+    EXPECT_EQ(closing.Read(), "");
+}
+
+TEST_F(OpsimTest, StopsCleanlyOnSigterm) {
+    const TConnection open(FOpsim.GatePort("answering"));
+    ASSERT_EQ(open.Error, 0);
+    EXPECT_EQ(FOpsim.Stop(), 0);
+}
+
+// ---- scenarios ----
+
+TEST(OpsimScenario, WrongScenariosAreRefusedWithTheirEntry) {
+    const struct {
+        json Scenario;
+        const char* Names;
+    } cases[] = {
+        {{{"gateways", json::object()}}, "\"gateways\""},
+        {{{"backups", {{"no-slash", {{"document", "{}"}}}}}}, "no-slash"},
+        {{{"backups", {{"/a", {{"document", "{}"}, {"sameAs", "/b"}}}}}}, "/a"},
+        {{{"backups", {{"/a", {{"sameAs", "/missing"}}}}}}, "/missing"},
+        {{{"backups", {{"/a", {{"document", "{}"}, {"failure", "slowly"}}}}}}, "failure"},
+        {{{"gates", {{"g", {{"mode", "sometimes"}}}}}}, "mode"},
+        {{{"gates", {{"g", {{"replies", {{{"ident", 70000}}}}}}}}}, "ident"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Scenario.dump());
+        try {
+            TOpsimProcess opsim(c.Scenario);
+            ADD_FAILURE() << "the scenario was accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.Names), std::string::npos) << error.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace tarn

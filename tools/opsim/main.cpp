@@ -1,0 +1,97 @@
+// tarn-opsim: the operator's services on loopback, for the demo, the tests and trying a
+// launcher before going live.
+
+#include "OpsimGate.h"
+#include "OpsimHttp.h"
+#include "OpsimOutput.h"
+#include "OpsimScenario.h"
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: tarn-opsim --config SCENARIO.json
+
+Serves a scenario of the operator's services on 127.0.0.1 only: the list service (gateway,
+signed mod and server lists, plain or sealed, backups, static files) over HTTP and the login
+gates over TCP. docs/opsim.md describes the scenario.
+
+On start one JSON line gives the ports in use, for example
+  {"http":18080,"gates":{"s101":17001}}
+then one line follows per request and gate connection. SIGTERM or SIGINT stops it.
+
+  --config FILE     the scenario
+  --help            show this help
+)";
+
+int Fail(const std::string& message) {
+    std::cerr << "tarn-opsim: " << message << '\n';
+    return 1;
+}
+
+int UsageError(const std::string& message) {
+    std::cerr << "tarn-opsim: " << message << "\n\n" << kUsage;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string config;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (args[i] != "--config")
+            return UsageError("unknown argument '" + args[i] + "'");
+        if (i + 1 >= args.size() || args[i + 1].empty())
+            return UsageError("--config needs a value");
+        config = args[++i];
+    }
+    if (config.empty())
+        return UsageError("--config is required");
+
+    std::string why;
+    const std::optional<tarn::TOpsimScenario> scenario = tarn::LoadOpsimScenario(config, why);
+    if (!scenario)
+        return Fail(why);
+
+    // Every thread started from here on inherits the blocked signals, so only sigwait below
+    // sees them and the services stop in order.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    tarn::TOpsimHttp http(*scenario);
+    if (!http.Start(why))
+        return Fail(why);
+    std::vector<std::unique_ptr<tarn::TOpsimGate>> gates;
+    nlohmann::ordered_json ports = {{"http", http.Port()},
+                                    {"gates", nlohmann::ordered_json::object()}};
+    for (const tarn::TOpsimGateSpec& spec : scenario->Gates) {
+        auto gate = std::make_unique<tarn::TOpsimGate>(spec);
+        if (!gate->Start(why))
+            return Fail(why);
+        ports["gates"][gate->Name()] = gate->Port();
+        gates.push_back(std::move(gate));
+    }
+    tarn::PrintOpsimLine(ports.dump());
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    tarn::PrintOpsimLine(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    for (auto& gate : gates)
+        gate->Stop();
+    http.Stop();
+    return 0;
+}
