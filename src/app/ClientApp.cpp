@@ -6,6 +6,9 @@
 #include "config/AppendedData.h"
 #include "log/LogText.h"
 #include "net/HttpClient.h"
+#include "serverlist/GameType.h"
+#include "serverlist/ListRetrieval.h"
+#include "serverlist/ServerListCache.h"
 #include "platform/Browser.h"
 #include "platform/CodePage.h"
 #include "platform/TickCount.h"
@@ -53,6 +56,9 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     if (!LoadExeInfo(ExecutableStructure(), FExePath))
         LogText("配置读取失败");
     LoadLocalSettings(ExecutableStructure().sTitle);
+    FServerInfo = std::make_unique<TServerInfo>();
+    FListRetrieval = std::make_unique<TListRetrieval>(*FServerInfo, GameType(), ListEnvironment());
+    FListRetrieval->LoadServerListCache();
     DisplayState().SelectedServerId = 0;
     FAtCheckVer = true;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -65,11 +71,65 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     connect(FMiniTimer, &QTimer::timeout, this, &TuClientApp::PhoneCountdown);
     connect(FTimerQuyery, &QTimer::timeout, this, &TuClientApp::ScanLoginPoll);
 
-    FServerInfo = std::make_unique<TServerInfo>();
     FClientSocket = new QTcpSocket(this);
+    connect(FClientSocket, &QTcpSocket::connected, this, &TuClientApp::ClientSocketConnect);
+    connect(FClientSocket, &QTcpSocket::disconnected, this, &TuClientApp::ClientSocketDisconnect);
+    connect(FClientSocket, &QTcpSocket::errorOccurred, this, &TuClientApp::ClientSocketError);
+    connect(FClientSocket, &QTcpSocket::readyRead, this, &TuClientApp::ClientSocketRead);
 }
 
-TuClientApp::~TuClientApp() { SaveLocalSettings(ExecutableStructure().sTitle); }
+TuClientApp::~TuClientApp() {
+    // Workers waiting for this thread are let go before they are joined.
+    FClosing = true;
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard guard(FWorkersLock);
+        workers.swap(FWorkers);
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    SaveLocalSettings(ExecutableStructure().sTitle);
+}
+
+TListEnvironment TuClientApp::ListEnvironment() {
+    TListEnvironment environment;
+    environment.Print = [this](TMessageType kind, const std::string& text) {
+        Print(kind, QString::fromStdString(text));
+    };
+    environment.RunOnUi = [this](const std::function<void()>& step) { RunOnUi(step); };
+    environment.StartWorker = [this](std::function<void()> work) { StartWorker(std::move(work)); };
+    environment.SetDisplayDefaults = [](const TDisplayDefaults& defaults) {
+        TDisplayState& state = DisplayState();
+        state.FullScreen = defaults.FullScreen;
+        state.VerticalSync = defaults.VerticalSync;
+        state.Acceleration3D = defaults.Acceleration3D;
+        if (defaults.ClearClassicInterface)
+            state.ClassicInterface = false;
+        if (defaults.Width > 0 && defaults.Height > 0) {
+            state.DisplayWidth = defaults.Width;
+            state.DisplayHeight = defaults.Height;
+        }
+    };
+    environment.ReloadLocalSettings = [] { LoadLocalSettings(ExecutableStructure().sTitle); };
+    environment.LoadGameList = [this] { LoadGameList(); };
+    environment.CachePath = ServerListCachePath(ExecutableStructure().sTitle);
+    return environment;
+}
+
+void TuClientApp::StartWorker(std::function<void()> work) {
+    std::lock_guard guard(FWorkersLock);
+    if (!FClosing)
+        FWorkers.emplace_back(std::move(work));
+}
+
+void TuClientApp::RunOnUi(const std::function<void()>& step) {
+    if (QThread::currentThread() == thread()) {
+        step();
+        return;
+    }
+    if (!FClosing)
+        QMetaObject::invokeMethod(this, step, Qt::BlockingQueuedConnection);
+}
 
 QString TuClientApp::GetTitle() const {
     TExecutableStructure record;
@@ -108,10 +168,28 @@ void TuClientApp::SetButtonsEnabled(bool enabled) {
 
 void TuClientApp::StartupPass() {
     FTimer->stop();
-    // The list retrieval, client folder and update steps join here as they arrive, in order
-    // before the settings are loaded again.
+    // The list requests block and may wait between gateway attempts, so they run beside the
+    // window; their steps come back to this thread in order, and the pass ends here after them.
+    TExecutableStructure record;
+    ReadExeInfo(record, FExePath);
+    const TListAddresses addresses{record.ServerListURL, record.ServerListURL2,
+                                   record.ServerListURL3};
+    StartWorker([this, addresses] {
+        const bool listsObtained = FListRetrieval->CheckServerInfo(addresses);
+        if (!FClosing)
+            QMetaObject::invokeMethod(
+                this, [this, listsObtained] { FinishStartupPass(listsObtained); },
+                Qt::QueuedConnection);
+    });
+}
+
+void TuClientApp::FinishStartupPass(bool listsObtained) {
+    LogFormat("lists obtained: %d", listsObtained ? 1 : 0);
+    // The client folder and update steps join here as they arrive.
     LoadLocalSettings(ExecutableStructure().sTitle);
     LoadResolution();
+    if (listsObtained && FServerInfo->FEnabledMini)
+        FMiniTimer->start();
     FAtCheckVer = false;
     emit StartupPassFinished();
 }
@@ -179,7 +257,12 @@ void TuClientApp::LoadWebPage(const QString& address) {
     }).detach();
 }
 
-void TuClientApp::ConnectSelectedServer() { NotYetAvailable("ConnectServer"); }
+void TuClientApp::ConnectSelectedServer() {
+    if (!FMainForm)
+        return;
+    if (const std::optional<int> node = FMainForm->SelectedServerNode())
+        ConnectServer(true, *node);
+}
 
 void TuClientApp::NotYetAvailable(const char* operation) {
     LogFormat("%s: not available in this build yet", operation);

@@ -2,19 +2,31 @@
 
 #include "app/Application.h"
 #include "log/MessageType.h"
+#include "serverlist/GateFrame.h"
+#include "serverlist/GateMessage.h"
+#include "serverlist/ServerConnect.h"
 #include "serverlist/ServerInfo.h"
+
+#include <QAbstractSocket>
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 class QTcpSocket;
 
 namespace tarn {
 
 class IuMainWindow;
+class TListRetrieval;
+struct TListEnvironment;
 struct TUpdateItem;
 
 // The launcher's central object: owns the server information, the gate socket and the timers
@@ -73,10 +85,23 @@ public:
     bool AutoConnectPending = false;
     void ConnectSelectedServer();
 
+    TListRetrieval& ListRetrieval() { return *FListRetrieval; }
+
     // Fetches the notice page of the skin's browser (web addresses only) and shows it.
     void LoadWebPage(const QString& address);
     // The phone-code button was pressed.
     void PhoneLbMouseDown();
+
+    // Server selection and the gate probe. Servers are named by their index in the server list,
+    // so a node never outlives its entry; -1 is a node without a server (a group).
+    void TreeMouseDown(bool onNode, int serverIndex);
+    void ConnectServer(bool onNode, int serverIndex);
+    void ServerComboboxChange(int serverIndex);
+    // Shows the server list in the tree and the combobox and picks the default server.
+    void LoadGameList();
+    QTcpSocket* ClientSocket() const { return FClientSocket; }
+    bool Connected() const { return FConnected; }
+    bool TryConnecting() const { return FTryConnecting; }
 
     uint32_t PhoneTickCount = 0; // tick count at which the phone-code countdown ends
     uint32_t QueryTickCount = 0; // tick count at which scan-login polling started
@@ -92,9 +117,25 @@ signals:
 
 private:
     void StartupPass();
+    TListEnvironment ListEnvironment();
+    // The rest of the start-up pass, on this object's thread, once the lists are in.
+    void FinishStartupPass(bool listsObtained);
+    // Runs work beside the window; workers are joined when the object goes.
+    void StartWorker(std::function<void()> work);
+    // Runs step on this object's thread and waits for it (inline when already there).
+    void RunOnUi(const std::function<void()>& step);
     void PhoneCountdown();
     void ScanLoginPoll();
     void NotYetAvailable(const char* operation);
+
+    TServerItem* ServerAt(int index);
+    void OpenGateConnection(TServerItem& item, const std::string& address);
+    void ClientSocketConnect();
+    void ClientSocketDisconnect();
+    void ClientSocketError(QAbstractSocket::SocketError error);
+    void ClientSocketRead();
+    void SendGateFrame(const std::string& payload);
+    void HandleGateMessage(const std::string& message);
 
     std::string FExePath;
     bool FAtCheckVer = true;
@@ -105,6 +146,14 @@ private:
     IuMainWindow* FMainForm = nullptr;
     QTcpSocket* FClientSocket;
     std::unique_ptr<TServerInfo> FServerInfo;
+    TServerConnectList FServerConnectList;
+    TMessageCoder FMessageCoder;
+    TGateReceiver FGateReceiver;
+    TGateFrameCounter FCode;
+    std::unique_ptr<TListRetrieval> FListRetrieval;
+    std::atomic<bool> FClosing = false;
+    std::mutex FWorkersLock;
+    std::vector<std::thread> FWorkers;
 };
 
 } // namespace tarn

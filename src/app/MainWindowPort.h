@@ -4,8 +4,20 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tarn {
+
+struct TGateReply;
+
+// One node of the server tree: a group, or a server given by its index in the server list.
+struct TServerTreeNode {
+    bool IsGroup = false;
+    QString Text;
+    int ServerIndex = -1;
+    bool Active = true;
+};
 
 // What the application object needs from the skinned main window. The window owns its
 // controls; the application object only asks it to show state, so it never touches a widget.
@@ -32,8 +44,22 @@ public:
     // The phone-code button's caption and enabled state, for its countdown.
     virtual void SetPhoneButton(const QString& caption, bool enabled) = 0;
     virtual QString PhoneButtonHint() const = 0;
-    // The notice page for the skin's browser.
+    // The notice page for the skin's browser, and the address the skin gives it.
     virtual void ShowWebPage(const QString& html) = 0;
+    virtual QString WebBrowserStartAddress() const = 0;
+
+    virtual bool HasServerTree() const = 0;
+    virtual bool ServerTreeEnabled() const = 0;
+    // Replaces the tree's nodes, expands them, and when defaultNode (an index into nodes) is
+    // not -1 scrolls its group to the top and selects it.
+    virtual void FillServerTree(const std::vector<TServerTreeNode>& nodes, int defaultNode) = 0;
+    // The tree's selected node: nullopt when there is none, else its server index (-1 for a
+    // group node).
+    virtual std::optional<int> SelectedServerNode() const = 0;
+    // Lists the servers (text, server index) in every server combobox.
+    virtual void FillServerComboboxes(const std::vector<std::pair<QString, int>>& servers) = 0;
+    // A reply of the login gate: a message box, and the account dialogs it closes or re-enables.
+    virtual void ShowGateReply(const TGateReply& reply) = 0;
 };
 
 } // namespace tarn

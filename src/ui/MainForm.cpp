@@ -21,7 +21,10 @@
 #include "ui/controls/WebBrowser.h"
 #include "ui/dialogs/FrmSetting.h"
 
+#include "serverlist/GateReply.h"
+
 #include <QAbstractItemView>
+#include <QMessageBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,6 +55,11 @@ protected:
 private:
     TuEdit* FEdit;
 };
+
+int ServerIndexOf(const QTreeWidgetItem* node) {
+    const QVariant index = node ? node->data(0, TuTreeView::kServerIndexRole) : QVariant();
+    return index.isValid() ? index.toInt() : -1;
+}
 
 bool IsOneOf(const QString& skinClass, std::initializer_list<const char*> names) {
     for (const char* name : names)
@@ -150,8 +158,16 @@ void TMainForm::BindControls() {
             TreeView = static_cast<TuTreeView*>(component);
             TreeView->clear();
             TreeView->AllowChange = [this] { return !FApp.AtCheckVer(); };
+            TreeView->OnNodeMouseDown = [this](QTreeWidgetItem* node) {
+                FApp.TreeMouseDown(node != nullptr, ServerIndexOf(node));
+            };
         } else if (skinClass == "TuServerCombobox") {
-            static_cast<TuServerCombobox*>(component)->clear();
+            auto* list = static_cast<TuServerCombobox*>(component);
+            list->clear();
+            connect(list, &QComboBox::activated, this, [this, list](int index) {
+                const QVariant server = list->itemData(index);
+                FApp.ServerComboboxChange(server.isValid() ? server.toInt() : -1);
+            });
         } else if (skinClass == "TuResolutionCombobox") {
             ResolutionCombobox = static_cast<TuResolutionCombobox*>(component);
             ResolutionCombobox->clear();
@@ -273,6 +289,73 @@ QString TMainForm::PhoneButtonHint() const { return PhoneBtn ? PhoneBtn->toolTip
 void TMainForm::ShowWebPage(const QString& html) {
     if (WebBrowser)
         WebBrowser->ShowPage(html);
+}
+
+QString TMainForm::WebBrowserStartAddress() const {
+    return WebBrowser ? WebBrowser->OpenUrl : QString();
+}
+
+bool TMainForm::ServerTreeEnabled() const { return TreeView && TreeView->isEnabled(); }
+
+void TMainForm::FillServerTree(const std::vector<TServerTreeNode>& nodes, int defaultNode) {
+    if (!TreeView)
+        return;
+    TreeView->setUpdatesEnabled(false);
+    TreeView->clear();
+    QTreeWidgetItem* group = nullptr;
+    QTreeWidgetItem* selected = nullptr;
+    QTreeWidgetItem* selectedGroup = nullptr;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const TServerTreeNode& node = nodes[i];
+        QTreeWidgetItem* item = nullptr;
+        if (node.IsGroup || !group) {
+            item = new QTreeWidgetItem(TreeView, QStringList{node.Text});
+            group = item;
+        } else {
+            item = new QTreeWidgetItem(group, QStringList{node.Text});
+        }
+        if (!node.IsGroup) {
+            item->setData(0, TuTreeView::kServerRole, true);
+            item->setData(0, TuTreeView::kActiveRole, node.Active);
+            item->setData(0, TuTreeView::kServerIndexRole, node.ServerIndex);
+        }
+        if (static_cast<int>(i) == defaultNode) {
+            selected = item;
+            selectedGroup = group;
+        }
+    }
+    TreeView->expandAll();
+    if (selected) {
+        TreeView->scrollToItem(selectedGroup, QAbstractItemView::PositionAtTop);
+        TreeView->setCurrentItem(selected);
+    }
+    TreeView->setUpdatesEnabled(true);
+}
+
+std::optional<int> TMainForm::SelectedServerNode() const {
+    const QTreeWidgetItem* node = TreeView ? TreeView->currentItem() : nullptr;
+    return node ? std::optional(ServerIndexOf(node)) : std::nullopt;
+}
+
+void TMainForm::FillServerComboboxes(const std::vector<std::pair<QString, int>>& servers) {
+    for (QWidget* component : FComponents) {
+        if (SkinClassOf(component) != "TuServerCombobox")
+            continue;
+        auto* list = static_cast<TuServerCombobox*>(component);
+        list->clear();
+        for (const auto& [text, index] : servers)
+            list->addItem(text, index);
+    }
+}
+
+void TMainForm::ShowGateReply(const TGateReply& reply) {
+    // The account dialogs that the replies close or re-enable join the window with the account
+    // flows; until then only the message shows.
+    QMessageBox box(reply.ErrorIcon ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    QString::fromUtf8(kGateReplyCaption),
+                    QString::fromStdString(reply.Text).replace('\r', '\n'), QMessageBox::Ok,
+                    this);
+    box.exec();
 }
 
 } // namespace tarn

@@ -63,6 +63,13 @@ public:
     void SetPhoneButton(const QString& caption, bool enabled) override;
     QString PhoneButtonHint() const override;
     void ShowWebPage(const QString& html) override;
+    QString WebBrowserStartAddress() const override;
+    bool HasServerTree() const override { return TreeView != nullptr; }
+    bool ServerTreeEnabled() const override;
+    void FillServerTree(const std::vector<TServerTreeNode>& nodes, int defaultNode) override;
+    std::optional<int> SelectedServerNode() const override;
+    void FillServerComboboxes(const std::vector<std::pair<QString, int>>& servers) override;
+    void ShowGateReply(const TGateReply& reply) override;
 
 protected:
     void moveEvent(QMoveEvent* event) override;

@@ -15,6 +15,8 @@ public:
     static constexpr int kActiveRole = Qt::UserRole + 1;
     // Item data role marking a node that carries a server (groups carry none).
     static constexpr int kServerRole = Qt::UserRole + 2;
+    // Item data role holding the index of a server node's server in the server list.
+    static constexpr int kServerIndexRole = Qt::UserRole + 3;
 
     explicit TuTreeView(QWidget* parent = nullptr);
     bool ApplySkinProperty(const std::string& name, const skin::TValue& value) override;

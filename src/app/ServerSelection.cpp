@@ -1,0 +1,191 @@
+// Choosing a server and probing its login gate.
+
+#include "app/ClientApp.h"
+
+#include "app/LocalSettings.h"
+#include "app/MainWindowPort.h"
+#include "log/LogText.h"
+#include "platform/HostAddress.h"
+#include "platform/TickCount.h"
+#include "serverlist/ServerGrouping.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <charconv>
+#include <unordered_map>
+
+namespace tarn {
+namespace {
+
+// The server id as a number; nullopt when the text is not a decimal number (the local test
+// servers have none).
+std::optional<int32_t> ServerIdNumber(const std::string& text) {
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end)
+        return std::nullopt;
+    return value;
+}
+
+bool IsConnectable(const TServerItem* item) {
+    return item && !item->Host().empty() && item->Port() > 0;
+}
+
+QString NodeText(const TServerItem& item) {
+    return QString::fromStdString(item.DisplayName() + item.StateText());
+}
+
+} // namespace
+
+TServerItem* TuClientApp::ServerAt(int index) {
+    TServerList& list = FServerInfo->ServerList();
+    if (index < 0 || static_cast<size_t>(index) >= list.Count())
+        return nullptr;
+    return &list.Items(static_cast<size_t>(index));
+}
+
+void TuClientApp::TreeMouseDown(bool onNode, int serverIndex) {
+    if (onNode)
+        ConnectServer(true, serverIndex);
+}
+
+void TuClientApp::ConnectServer(bool onNode, int serverIndex) {
+    if (!onNode)
+        return;
+    SetButtonsEnabled(false);
+    TServerItem* item = ServerAt(serverIndex);
+    if (!IsConnectable(item)) {
+        Print(TMessageType::mtWaringin, QStringLiteral("请选择服务器..."));
+        return;
+    }
+    if (FTryConnecting)
+        FClientSocket->abort();
+    TServerConnectInfo* endpoint = FServerConnectList.GetServer(item->Host());
+    if (!endpoint) {
+        endpoint = &FServerConnectList.AddDomain(item->Host());
+        endpoint->FPort = item->Port();
+    }
+    if (endpoint->FIP.empty()) {
+        endpoint->FIP = ResolveHostAddress(item->Host());
+        endpoint->FConnect = true;
+        endpoint->FLastConnect = static_cast<uint32_t>(TickCountMs());
+        item->FIP = item->Host();
+    }
+    const QString standing = FClientSocket->peerAddress().toString();
+    if (FConnected && !standing.isEmpty() && standing.toStdString() == endpoint->FIP &&
+        FClientSocket->peerPort() == item->Port()) {
+        SetButtonsEnabled(true);
+        return;
+    }
+    OpenGateConnection(*item, endpoint->FIP);
+}
+
+void TuClientApp::ServerComboboxChange(int serverIndex) {
+    if (FAtCheckVer)
+        return;
+    SetButtonsEnabled(false);
+    TServerItem* item = ServerAt(serverIndex);
+    if (!IsConnectable(item)) {
+        Print(TMessageType::mtWaringin, QStringLiteral("请选择服务器..."));
+        return;
+    }
+    if (FTryConnecting)
+        FClientSocket->abort();
+    std::string address = item->Host();
+    if (!IsIPv4Text(address))
+        address = ResolveHostAddress(address);
+    OpenGateConnection(*item, address);
+}
+
+void TuClientApp::OpenGateConnection(TServerItem& item, const std::string& address) {
+    item.FActive = true;
+    TSelectedServer& selected = SelectedServer();
+    selected.SelectedServerName = item.DisplayName();
+    selected.SelectedServerKey = item.Key();
+    if (!item.Key().empty())
+        ApplyServerKey(FMessageCoder, item.Key());
+    selected.SelectedServerAddress = address;
+    selected.SelectedServerPort = item.Port();
+
+    FTryConnecting = true;
+    FConnected = false;
+    FClientSocket->abort();
+    FNeedTokenID = true;
+    Print(TMessageType::mtWaringin, QStringLiteral("正在连接服务器"));
+    FClientSocket->connectToHost(QString::fromStdString(address),
+                                 static_cast<quint16>(item.Port()));
+    if (auto id = ServerIdNumber(item.Srvid()))
+        DisplayState().SelectedServerId = *id;
+}
+
+void TuClientApp::ClientSocketConnect() {
+    FConnected = true;
+    FTryConnecting = false;
+    Print(TMessageType::mtNormal, QStringLiteral("服务器状态良好"));
+    SetButtonsEnabled(true);
+}
+
+void TuClientApp::ClientSocketDisconnect() {
+    Print(TMessageType::mtError,
+          FConnected ? QStringLiteral("服务器连接断开") : QStringLiteral("服务器已关闭"));
+    FConnected = false;
+    FTryConnecting = false;
+    FNeedTokenID = true;
+    SetButtonsEnabled(false);
+}
+
+void TuClientApp::ClientSocketError(QAbstractSocket::SocketError error) {
+    FTryConnecting = false;
+    // A peer that closes an open connection is a disconnect, reported as such.
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;
+    const bool unreachable = error == QAbstractSocket::ConnectionRefusedError ||
+                             error == QAbstractSocket::SocketTimeoutError ||
+                             error == QAbstractSocket::HostNotFoundError;
+    Print(TMessageType::mtError,
+          unreachable ? QStringLiteral("无法连接服务器") : QStringLiteral("服务器连接异常"));
+    SetButtonsEnabled(false);
+}
+
+void TuClientApp::LoadGameList() {
+    if (!FMainForm)
+        return;
+    const QString notice = FMainForm->WebBrowserStartAddress();
+    if (!notice.isEmpty())
+        LoadWebPage(notice);
+
+    const TServerList& list = FServerInfo->ServerList();
+    std::unordered_map<const TServerItem*, int> indexOf;
+    for (size_t i = 0; i < list.Count(); ++i)
+        indexOf[&list.Items(i)] = static_cast<int>(i);
+
+    std::vector<TServerTreeNode> nodes;
+    std::vector<std::pair<QString, int>> servers;
+    const int32_t savedId = DisplayState().SelectedServerId;
+    int defaultNode = -1;
+    for (const TServerTreeEntry& entry : GroupServersByName(list)) {
+        if (entry.IsGroupHeader) {
+            nodes.push_back({true, QString::fromStdString(entry.GroupName), -1, true});
+            continue;
+        }
+        const int index = indexOf.at(entry.Item);
+        nodes.push_back({false, NodeText(*entry.Item), index, entry.Item->FActive});
+        servers.emplace_back(NodeText(*entry.Item), index);
+        const bool isDefault = savedId == 0 ? defaultNode < 0
+                                            : ServerIdNumber(entry.Item->Srvid()) == savedId;
+        if (isDefault)
+            defaultNode = static_cast<int>(nodes.size()) - 1;
+    }
+    FMainForm->FillServerComboboxes(servers);
+    if (!FMainForm->HasServerTree())
+        return;
+    FMainForm->FillServerTree(nodes, defaultNode);
+    if (nodes.empty())
+        return;
+    SetButtonsEnabled(false);
+    if (FMainForm->ServerTreeEnabled())
+        AutoConnectPending = true;
+}
+
+} // namespace tarn

@@ -1,0 +1,181 @@
+// Filling the server tree and probing the chosen server's gate, against a real TCP server on
+// 127.0.0.1 that speaks the gate's side of the handshake.
+
+#include "app/ClientApp.h"
+#include "app/LocalSettings.h"
+#include "serverlist/GateFrame.h"
+#include "serverlist/GateHandshake.h"
+#include "serverlist/GateMessage.h"
+#include "ui/MainForm.h"
+#include "ui/controls/Labels.h"
+#include "ui/controls/TreeView.h"
+
+#include "SkinTestSupport.h"
+
+#include <QMessageBox>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace tarn {
+namespace {
+
+using test::Component;
+
+// A gate on 127.0.0.1: sends a framed token on every connection, keeps what comes back.
+class TTestGate : public QObject {
+public:
+    explicit TTestGate(bool closeAtOnce = false) {
+        QObject::connect(&FServer, &QTcpServer::newConnection, this, [this, closeAtOnce] {
+            QTcpSocket* peer = FServer.nextPendingConnection();
+            ++Connections;
+            if (closeAtOnce) {
+                peer->disconnectFromHost();
+                return;
+            }
+            Last = peer;
+            Token = MakeGateToken();
+            peer->write(QByteArray::fromStdString("#" + Token.Payload + "!"));
+            QObject::connect(peer, &QTcpSocket::readyRead, this, [this, peer] {
+                Received += peer->readAll().toStdString();
+            });
+        });
+        FServer.listen(QHostAddress::LocalHost);
+    }
+    quint16 Port() const { return FServer.serverPort(); }
+
+    QTcpServer FServer;
+    QTcpSocket* Last = nullptr;
+    TGateToken Token;
+    std::string Received;
+    int Connections = 0;
+};
+
+class ServerSelection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DisplayState() = {};
+        FForm.LoadFromComponentStream(skin::WriteComponentStream(
+            Component("TMainForm", "MainForm", {},
+                      {Component("TuTreeView", "tree"), Component("TuInfLable", "info"),
+                       Component("TuStartBtton", "start")})));
+        FApp.SetMainForm(&FForm);
+    }
+
+    TServerItem& AddServer(const std::string& group, const std::string& name, int port,
+                           const std::string& id = "", const std::string& host = "127.0.0.1") {
+        TServerItem& item = FApp.ServerInfo().ServerList().Add();
+        item.FGroupName = group;
+        item.FDisplayName = name;
+        item.FHost = host;
+        item.FPort = port;
+        item.Fsrvid = id;
+        return item;
+    }
+    QString Status() { return FForm.findChild<QLabel*>("info")->text(); }
+    bool StartEnabled() { return FForm.findChild<QWidget*>("start")->isEnabled(); }
+    bool WaitForStatus(const QString& text) {
+        return QTest::qWaitFor([&] { return Status() == text; }, 5000);
+    }
+
+    TuClientApp FApp{"/nonexistent/launcher"};
+    TMainForm FForm{FApp, nullptr};
+};
+
+TEST_F(ServerSelection, TreeShowsGroupsAndSelectsTheSavedServer) {
+    AddServer("电信一区", "一服", 7001, "3");
+    AddServer("电信一区", "二服", 7002, "7").FState = 2;
+    AddServer("联通二区", "三服", 7003, "7");
+    AddServer("电信一区", "四服", 7004, "9");
+    DisplayState().SelectedServerId = 7;
+    FApp.LoadGameList();
+
+    auto* tree = FForm.findChild<TuTreeView*>("tree");
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "电信一区");
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 3); // equal group names joined
+    EXPECT_EQ(tree->topLevelItem(0)->child(1)->text(0), "二服-畅通");
+    EXPECT_EQ(tree->currentItem()->text(0), "三服"); // the last entry with the saved id
+    EXPECT_TRUE(FApp.AutoConnectPending);
+    EXPECT_FALSE(StartEnabled());
+
+    DisplayState().SelectedServerId = 0;
+    FApp.LoadGameList();
+    EXPECT_EQ(tree->currentItem()->text(0), "一服"); // none saved: the first server
+}
+
+TEST_F(ServerSelection, HandshakeEnablesTheButtonsAndAGroupPressKeepsTheConnection) {
+    TTestGate gate;
+    AddServer("本地", "网关", gate.Port(), "12");
+    FApp.ConnectServer(true, 0);
+    EXPECT_EQ(Status(), "正在连接服务器");
+    ASSERT_TRUE(WaitForStatus("服务器状态良好"));
+    EXPECT_TRUE(StartEnabled());
+    EXPECT_EQ(DisplayState().SelectedServerId, 12);
+    // The launcher answers the token in a frame with the digit 0.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Received.size() > 2; }, 5000));
+    EXPECT_EQ(gate.Received.substr(0, 2), "#0");
+    EXPECT_TRUE(CheckGateAnswer(gate.Token.Token,
+                                gate.Received.substr(2, gate.Received.size() - 3)));
+
+    FApp.ConnectServer(true, -1); // a group node
+    EXPECT_EQ(Status(), "请选择服务器...");
+    EXPECT_FALSE(StartEnabled());
+    EXPECT_TRUE(FApp.Connected());
+    FApp.ConnectServer(true, 0); // the standing connection: no new one
+    EXPECT_TRUE(StartEnabled());
+    EXPECT_EQ(gate.Connections, 1);
+}
+
+TEST_F(ServerSelection, RefusedAndClosedConnectionsDisableTheButtons) {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 refusedPort = closed.serverPort();
+    closed.close();
+    TTestGate closing(true);
+    AddServer("本地", "关闭的", refusedPort);
+    AddServer("本地", "断开的", closing.Port());
+    AddServer("本地", "无地址", 7000, "", "no-such-host.invalid");
+
+    FApp.ConnectServer(true, 0);
+    EXPECT_TRUE(WaitForStatus("无法连接服务器"));
+    EXPECT_FALSE(StartEnabled());
+
+    FApp.ConnectServer(true, 1);
+    EXPECT_TRUE(WaitForStatus("服务器连接断开"));
+    EXPECT_FALSE(StartEnabled());
+
+    FApp.ConnectServer(true, 2);
+    EXPECT_TRUE(WaitForStatus("无法连接服务器"));
+}
+
+TEST_F(ServerSelection, AGateReplyShowsItsMessage) {
+    TTestGate gate;
+    AddServer("本地", "网关", gate.Port());
+    FApp.ConnectServer(true, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Received.size() > 2; }, 5000));
+    TMessageCoder coder;
+    const std::string header = coder.EncodeMessage({-1, 507, 0, 0, 0});
+    // The reply box is modal: a timer answers it once it shows.
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->windowTitle() + "|" + box->text();
+            box->accept();
+        }
+    });
+    closer.start(20);
+    // Split across two writes: the frame is joined before it is read.
+    gate.Last->write(QByteArray::fromStdString("junk#" + header.substr(0, 10)));
+    gate.Last->flush();
+    QTest::qWait(50);
+    gate.Last->write(QByteArray::fromStdString(header.substr(10) + "!"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+    EXPECT_EQ(shown, "提示信息|输入的原始密码不正确！");
+}
+
+} // namespace
+} // namespace tarn
