@@ -48,6 +48,8 @@ TuTreeView::TuTreeView(QWidget* parent) : QTreeWidget(parent), TSkinControl(this
     setIndentation(14);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
+    // Selection shows as bold text only; no highlight band, also not beside the node.
+    colours.setColor(QPalette::Highlight, Qt::transparent);
     setPalette(colours);
     viewport()->setAutoFillBackground(false);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
