@@ -129,6 +129,19 @@ TEST_F(ServerSelection, HandshakeEnablesTheButtonsAndAGroupPressKeepsTheConnecti
     EXPECT_EQ(gate.Connections, 1);
 }
 
+TEST_F(ServerSelection, SameHostOnAnotherPortOpensANewConnection) {
+    TTestGate first, second;
+    AddServer("本地", "一", first.Port());
+    AddServer("本地", "二", second.Port());
+    FApp.ConnectServer(true, 0);
+    ASSERT_TRUE(WaitForStatus("服务器状态良好"));
+    FApp.ConnectServer(true, 1);
+    EXPECT_EQ(Status(), "正在连接服务器");
+    ASSERT_TRUE(WaitForStatus("服务器状态良好"));
+    EXPECT_EQ(second.Connections, 1);
+    EXPECT_EQ(FApp.ClientSocket()->peerPort(), second.Port());
+}
+
 TEST_F(ServerSelection, RefusedAndClosedConnectionsDisableTheButtons) {
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
