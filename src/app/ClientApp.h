@@ -129,6 +129,9 @@ private:
     void NotYetAvailable(const char* operation);
 
     TServerItem* ServerAt(int index);
+    // The common start of a server choice: buttons off, the entry checked (nullptr, with the
+    // warning shown, when it cannot be connected), a pending attempt dropped.
+    TServerItem* BeginServerChoice(int serverIndex);
     void OpenGateConnection(TServerItem& item, const std::string& address);
     void ClientSocketConnect();
     void ClientSocketDisconnect();

@@ -50,17 +50,24 @@ void TuClientApp::TreeMouseDown(bool onNode, int serverIndex) {
         ConnectServer(true, serverIndex);
 }
 
-void TuClientApp::ConnectServer(bool onNode, int serverIndex) {
-    if (!onNode)
-        return;
+TServerItem* TuClientApp::BeginServerChoice(int serverIndex) {
     SetButtonsEnabled(false);
     TServerItem* item = ServerAt(serverIndex);
     if (!IsConnectable(item)) {
         Print(TMessageType::mtWaringin, QStringLiteral("请选择服务器..."));
-        return;
+        return nullptr;
     }
     if (FTryConnecting)
         FClientSocket->abort();
+    return item;
+}
+
+void TuClientApp::ConnectServer(bool onNode, int serverIndex) {
+    if (!onNode)
+        return;
+    TServerItem* item = BeginServerChoice(serverIndex);
+    if (!item)
+        return;
     TServerConnectInfo* endpoint = FServerConnectList.GetServer(item->Host());
     if (!endpoint) {
         endpoint = &FServerConnectList.AddDomain(item->Host());
@@ -84,14 +91,9 @@ void TuClientApp::ConnectServer(bool onNode, int serverIndex) {
 void TuClientApp::ServerComboboxChange(int serverIndex) {
     if (FAtCheckVer)
         return;
-    SetButtonsEnabled(false);
-    TServerItem* item = ServerAt(serverIndex);
-    if (!IsConnectable(item)) {
-        Print(TMessageType::mtWaringin, QStringLiteral("请选择服务器..."));
+    TServerItem* item = BeginServerChoice(serverIndex);
+    if (!item)
         return;
-    }
-    if (FTryConnecting)
-        FClientSocket->abort();
     std::string address = item->Host();
     if (!IsIPv4Text(address))
         address = ResolveHostAddress(address);

@@ -2,9 +2,9 @@
 
 #include "config/TarnSettings.h"
 #include "platform/CodePage.h"
+#include "serverlist/TextDigest.h"
 
 #include <ctime>
-#include <openssl/evp.h>
 
 namespace tarn {
 namespace {
@@ -35,17 +35,7 @@ std::string SignDigest(std::string_view text) {
     std::string bytes;
     for (char16_t unit : Utf8ToUtf16(text))
         bytes += unit <= 0x7F ? static_cast<char>(unit) : '?';
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr))
-        return {};
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kDigits[digest[i] >> 4];
-        hex += kDigits[digest[i] & 15];
-    }
-    return hex;
+    return Md5Hex(bytes);
 }
 
 int64_t SigningClock() { return static_cast<int64_t>(std::time(nullptr)); }

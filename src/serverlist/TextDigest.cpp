@@ -2,17 +2,18 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
+#include <cctype>
 #include <openssl/evp.h>
 
 namespace tarn {
-namespace {
 
-std::string UpperHexMd5(std::string_view bytes) {
+std::string Md5Hex(std::string_view bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr))
         return {};
-    static const char kDigits[] = "0123456789ABCDEF";
+    static const char kDigits[] = "0123456789abcdef";
     std::string hex;
     for (unsigned int i = 0; i < length; ++i) {
         hex += kDigits[digest[i] >> 4];
@@ -21,11 +22,12 @@ std::string UpperHexMd5(std::string_view bytes) {
     return hex;
 }
 
-} // namespace
-
 std::string AnsiTextMd5(std::string_view utf8) {
     const std::optional<std::string> ansi = Utf8ToAnsi(utf8);
-    return UpperHexMd5(ansi ? *ansi : utf8);
+    std::string hex = Md5Hex(ansi ? *ansi : utf8);
+    std::transform(hex.begin(), hex.end(), hex.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return hex;
 }
 
 } // namespace tarn

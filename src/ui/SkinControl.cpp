@@ -109,6 +109,18 @@ bool TSkinControl::ApplyWidgetFont(const std::string& name, const skin::TValue& 
     return true;
 }
 
+bool TSkinControl::ApplyPaletteColour(const skin::TValue& value,
+                                      std::initializer_list<QPalette::ColorRole> roles) {
+    auto colour = SkinColour(value);
+    if (!colour)
+        return false;
+    QPalette palette = FSelf->palette();
+    for (QPalette::ColorRole role : roles)
+        palette.setColor(role, *colour);
+    FSelf->setPalette(palette);
+    return true;
+}
+
 TSkinControl* SkinControlOf(QObject* object) { return dynamic_cast<TSkinControl*>(object); }
 
 QString SkinClassOf(QObject* object) {

@@ -3,6 +3,8 @@
 #include "skin/ComponentStream.h"
 
 #include <QFont>
+#include <QPalette>
+#include <initializer_list>
 #include <QString>
 
 class QWidget;
@@ -28,6 +30,8 @@ public:
 protected:
     // Font properties ("Font.Name", …) into the widget's font and text colour.
     bool ApplyWidgetFont(const std::string& name, const skin::TValue& value);
+    // A colour property into the given palette roles; false when it names no colour.
+    bool ApplyPaletteColour(const skin::TValue& value, std::initializer_list<QPalette::ColorRole> roles);
 
     QWidget* FSelf;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Runs the real tarn-pack program and collects what it prints.
+// Runs the real tarn-pack program (or a shell command) and collects what it prints.
 
 #include <array>
 #include <cstdio>
@@ -22,10 +22,7 @@ inline std::string ShellQuote(const std::string& arg) {
     return quoted + "'";
 }
 
-inline TRun RunPack(const std::vector<std::string>& args) {
-    std::string command = ShellQuote(TARN_PACK_PATH);
-    for (const auto& arg : args)
-        command += " " + ShellQuote(arg);
+inline TRun RunShell(const std::string& command) {
     TRun run{-1, {}};
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe)
@@ -36,6 +33,13 @@ inline TRun RunPack(const std::vector<std::string>& args) {
     const int status = pclose(pipe);
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+inline TRun RunPack(const std::vector<std::string>& args) {
+    std::string command = ShellQuote(TARN_PACK_PATH);
+    for (const auto& arg : args)
+        command += " " + ShellQuote(arg);
+    return RunShell(command);
 }
 
 } // namespace tarn::test

@@ -1,51 +1,23 @@
 // Drives the real tarn-pack program: build a launcher, read it back, sign it.
 
+#include "pack/PackRun.h"
 #include "support/TestSupport.h"
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace tarn {
 namespace {
 
 using test::TTempFolder;
 
-struct TRun {
-    int ExitCode;
-    std::string Output; // stdout and stderr together
-};
+using test::RunShell;
+using test::TRun;
 
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-TRun RunShell(const std::string& command) {
-    TRun run{-1, {}};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        run.Output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-TRun Pack(const std::vector<std::string>& args) {
-    std::string command = Quote(TARN_PACK_PATH);
-    for (const auto& arg : args)
-        command += " " + Quote(arg);
-    return RunShell(command);
-}
+TRun Pack(const std::vector<std::string>& args) { return test::RunPack(args); }
+std::string Quote(const std::string& arg) { return test::ShellQuote(arg); }
 
 nlohmann::json FullConfig() {
     return {

@@ -30,16 +30,8 @@ TuServerCombobox::TuServerCombobox(QWidget* parent) : QComboBox(parent), TSkinCo
 }
 
 bool TuServerCombobox::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
-    if (name == "Color") {
-        auto colour = SkinColour(value);
-        if (!colour)
-            return false;
-        QPalette colours = palette();
-        colours.setColor(QPalette::Base, *colour);
-        colours.setColor(QPalette::Button, *colour);
-        setPalette(colours);
-        return true;
-    }
+    if (name == "Color")
+        return ApplyPaletteColour(value, {QPalette::Base, QPalette::Button});
     if (name == "Ctl3D" && value.AsBool()) {
         FFlat = !*value.AsBool();
         update();

@@ -40,15 +40,8 @@ bool TuEdit::ApplySkinProperty(const std::string& name, const skin::TValue& valu
         update();
         return true;
     }
-    if (name == "Color") {
-        auto colour = SkinColour(value);
-        if (!colour)
-            return false;
-        QPalette colours = palette();
-        colours.setColor(QPalette::Base, *colour);
-        setPalette(colours);
-        return true;
-    }
+    if (name == "Color")
+        return ApplyPaletteColour(value, {QPalette::Base});
     if (name == "MaxLength" && value.AsInteger()) {
         if (*value.AsInteger() > 0)
             setMaxLength(static_cast<int>(*value.AsInteger()));

@@ -60,12 +60,8 @@ TuTreeView::TuTreeView(QWidget* parent) : QTreeWidget(parent), TSkinControl(this
 
 bool TuTreeView::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
     if (name == "Color") {
-        auto colour = SkinColour(value);
-        if (!colour)
+        if (!ApplyPaletteColour(value, {QPalette::Base}))
             return false;
-        QPalette colours = palette();
-        colours.setColor(QPalette::Base, *colour);
-        setPalette(colours);
         viewport()->setAutoFillBackground(true);
         return true;
     }
