@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -109,8 +109,10 @@ QImage Background() {
     // Progress captions.
     p.setFont(Font(12));
     p.setPen(QColor(0xA8, 0xB6, 0xCC));
-    p.drawText(QRectF(20, 404, 70, 14), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("当前文件"));
-    p.drawText(QRectF(20, 418, 70, 14), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("全部进度"));
+    p.drawText(QRectF(20, 404, 70, 14), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromUtf8("当前文件"));
+    p.drawText(QRectF(20, 418, 70, 14), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromUtf8("全部进度"));
     return image;
 }
 
@@ -224,7 +226,8 @@ int main(int argc, char** argv) {
         const char* Name;
         std::function<void(QPainter&, QColor)> Glyph;
         bool Danger;
-    } icons[] = {{"minimise", minimise, false}, {"close", close, true}, {"settings", settings, false}};
+    } icons[] = {
+        {"minimise", minimise, false}, {"close", close, true}, {"settings", settings, false}};
     for (const auto& icon : icons)
         for (auto [state, suffix] : kStates)
             ok &= Save(IconButton(icon.Glyph, state, icon.Danger), folder,

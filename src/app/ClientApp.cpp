@@ -1,22 +1,22 @@
 #include "app/ClientApp.h"
 
 #include "app/LocalSettings.h"
-#include "app/ProcessState.h"
 #include "app/MainWindowPort.h"
+#include "app/ProcessState.h"
 #include "config/AppendedData.h"
 #include "log/LogText.h"
 #include "net/HttpClient.h"
-#include "serverlist/GameType.h"
-#include "serverlist/ListRetrieval.h"
-#include "serverlist/ServerListCache.h"
 #include "platform/Browser.h"
 #include "platform/CodePage.h"
 #include "platform/TickCount.h"
+#include "serverlist/GameType.h"
+#include "serverlist/ListRetrieval.h"
+#include "serverlist/ServerListCache.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QTcpSocket>
 #include <QThread>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -48,8 +48,12 @@ QString PageText(const THttpResponse& response) {
 
 } // namespace
 
-IuApplication* Application() { return gApplication; }
-void SetApplication(IuApplication* application) { gApplication = application; }
+IuApplication* Application() {
+    return gApplication;
+}
+void SetApplication(IuApplication* application) {
+    gApplication = application;
+}
 
 TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     : QObject(parent), FExePath(exePath.empty() ? RunningExecutablePath() : exePath) {
@@ -79,8 +83,13 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
 }
 
 TuClientApp::~TuClientApp() {
-    // Workers waiting for this thread are let go before they are joined.
-    FClosing = true;
+    // Workers waiting for this thread, sleeping or transferring are let go before they are
+    // joined, so closing the window never waits for the network.
+    {
+        std::lock_guard lock(FClosingLock);
+        FClosing = true;
+    }
+    FClosingSignal.notify_all();
     std::vector<std::thread> workers;
     {
         std::lock_guard guard(FWorkersLock);
@@ -98,6 +107,14 @@ TListEnvironment TuClientApp::ListEnvironment() {
     };
     environment.RunOnUi = [this](const std::function<void()>& step) { RunOnUi(step); };
     environment.StartWorker = [this](std::function<void()> work) { StartWorker(std::move(work)); };
+    environment.Http = [this](const std::string& url, const THttpOptions& options) {
+        return WorkerHttpGet(url, options);
+    };
+    environment.Sleep = [this](uint64_t ms) {
+        std::unique_lock lock(FClosingLock);
+        FClosingSignal.wait_for(lock, std::chrono::milliseconds(ms),
+                                [this] { return FClosing.load(); });
+    };
     environment.SetDisplayDefaults = [](const TDisplayDefaults& defaults) {
         TDisplayState& state = DisplayState();
         state.FullScreen = defaults.FullScreen;
@@ -114,6 +131,11 @@ TListEnvironment TuClientApp::ListEnvironment() {
     environment.LoadGameList = [this] { LoadGameList(); };
     environment.CachePath = ServerListCachePath(ExecutableStructure().sTitle);
     return environment;
+}
+
+THttpResponse TuClientApp::WorkerHttpGet(const std::string& url, THttpOptions options) {
+    options.OnProgress = [this](uint64_t, uint64_t) { return !FClosing; };
+    return HttpGet(url, options);
 }
 
 void TuClientApp::StartWorker(std::function<void()> work) {
@@ -209,7 +231,9 @@ void TuClientApp::ResolutionComboboxChange(int index, const QString& text) {
     tarn::ResolutionComboboxChange(index, text.toStdString());
 }
 
-int TuClientApp::GetMaxClient() const { return FServerInfo->FMaxClient; }
+int TuClientApp::GetMaxClient() const {
+    return FServerInfo->FMaxClient;
+}
 
 void TuClientApp::PhoneCountdown() {
     if (!FMainForm)
@@ -241,20 +265,21 @@ void TuClientApp::LoadWebPage(const QString& address) {
         return;
     }
     // The request blocks, so it runs beside the window; the page comes back queued.
-    QPointer<TuClientApp> self(this);
-    std::thread([self, url] {
-        THttpResponse response = HttpGet(url);
-        QString html = response.Ok ? PageText(response) : QString();
-        if (!response.Ok)
+    StartWorker([this, url] {
+        THttpResponse response = WorkerHttpGet(url, THttpOptions{});
+        if (!response.Ok) {
             LogFormat("notice page %s: %s", url.c_str(), response.Error.c_str());
+            return;
+        }
+        const QString html = PageText(response);
         QMetaObject::invokeMethod(
-            qApp,
-            [self, html] {
-                if (self && self->FMainForm && !html.isEmpty())
-                    self->FMainForm->ShowWebPage(html);
+            this,
+            [this, html] {
+                if (FMainForm)
+                    FMainForm->ShowWebPage(html);
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void TuClientApp::ConnectSelectedServer() {
@@ -268,9 +293,13 @@ void TuClientApp::NotYetAvailable(const char* operation) {
     LogFormat("%s: not available in this build yet", operation);
 }
 
-void TuClientApp::StartGame() { NotYetAvailable("StartGame"); }
+void TuClientApp::StartGame() {
+    NotYetAvailable("StartGame");
+}
 
-void TuClientApp::PhoneLbMouseDown() { NotYetAvailable("PhoneLbMouseDown"); }
+void TuClientApp::PhoneLbMouseDown() {
+    NotYetAvailable("PhoneLbMouseDown");
+}
 
 void TuClientApp::ExitLauncher() {
     if (FClientSocket->state() == QAbstractSocket::ConnectedState)
@@ -278,9 +307,15 @@ void TuClientApp::ExitLauncher() {
     QCoreApplication::quit();
 }
 
-void TuClientApp::ShowNewAccount() { NotYetAvailable("ShowNewAccount"); }
-void TuClientApp::ShowChangePwd() { NotYetAvailable("ShowChangePwd"); }
-void TuClientApp::ShowGetBackPwd() { NotYetAvailable("ShowGetBackPwd"); }
+void TuClientApp::ShowNewAccount() {
+    NotYetAvailable("ShowNewAccount");
+}
+void TuClientApp::ShowChangePwd() {
+    NotYetAvailable("ShowChangePwd");
+}
+void TuClientApp::ShowGetBackPwd() {
+    NotYetAvailable("ShowGetBackPwd");
+}
 
 void TuClientApp::OpenURL(const QString& address) {
     LogFormat("OpenURL %s", address.toStdString().c_str());
@@ -294,14 +329,18 @@ void TuClientApp::ShowGameSetting() {
         SaveLocalSettings(ExecutableStructure().sTitle);
 }
 
-void TuClientApp::StartRepair() { NotYetAvailable("StartRepair"); }
+void TuClientApp::StartRepair() {
+    NotYetAvailable("StartRepair");
+}
 
 void TuClientApp::ToggleResolutionList() {
     if (FMainForm)
         FMainForm->ToggleResolutionList();
 }
 
-void TuClientApp::ShowPhoneRegAccount() { NotYetAvailable("ShowPhoneRegAccount"); }
+void TuClientApp::ShowPhoneRegAccount() {
+    NotYetAvailable("ShowPhoneRegAccount");
+}
 
 void TuClientApp::SetLoginPasswd() {
     if (!FMainForm)
@@ -318,7 +357,9 @@ void TuClientApp::LoginQueryQQandWXUrl(int kind) {
     NotYetAvailable("LoginQueryQQandWXUrl");
 }
 
-void TuClientApp::Start360() { NotYetAvailable("Start360"); }
+void TuClientApp::Start360() {
+    NotYetAvailable("Start360");
+}
 
 std::vector<int64_t>& RunningClients() {
     static std::vector<int64_t> clients;

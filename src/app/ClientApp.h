@@ -2,18 +2,19 @@
 
 #include "app/Application.h"
 #include "log/MessageType.h"
+#include "net/HttpClient.h"
 #include "serverlist/GateFrame.h"
 #include "serverlist/GateMessage.h"
 #include "serverlist/ServerConnect.h"
 #include "serverlist/ServerInfo.h"
 
 #include <QAbstractSocket>
-
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <cstdint>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -122,6 +123,8 @@ private:
     void FinishStartupPass(bool listsObtained);
     // Runs work beside the window; workers are joined when the object goes.
     void StartWorker(std::function<void()> work);
+    // An HTTP GET for a worker, given up as soon as the object starts closing.
+    THttpResponse WorkerHttpGet(const std::string& url, THttpOptions options);
     // Runs step on this object's thread and waits for it (inline when already there).
     void RunOnUi(const std::function<void()>& step);
     void PhoneCountdown();
@@ -155,6 +158,8 @@ private:
     TGateFrameCounter FCode;
     std::unique_ptr<TListRetrieval> FListRetrieval;
     std::atomic<bool> FClosing = false;
+    std::mutex FClosingLock;
+    std::condition_variable FClosingSignal;
     std::mutex FWorkersLock;
     std::vector<std::thread> FWorkers;
 };

@@ -1,7 +1,6 @@
 // The login gate's conversation on the probe connection: the handshake and the replies.
 
 #include "app/ClientApp.h"
-
 #include "app/MainWindowPort.h"
 #include "log/LogText.h"
 #include "serverlist/GateHandshake.h"

@@ -47,7 +47,9 @@ TDisplayState& DisplayState() {
     return state;
 }
 
-std::string GetConfigFileName(const std::string& title) { return UserPrivateFile(title, ".ini"); }
+std::string GetConfigFileName(const std::string& title) {
+    return UserPrivateFile(title, ".ini");
+}
 
 void LoadLocalSettings(const std::string& title, TDisplayState& state) {
     const std::string path = GetConfigFileName(title);

@@ -1,7 +1,6 @@
 // Choosing a server and probing its login gate.
 
 #include "app/ClientApp.h"
-
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
 #include "log/LogText.h"
@@ -174,8 +173,8 @@ void TuClientApp::LoadGameList() {
         const int index = indexOf.at(entry.Item);
         nodes.push_back({false, NodeText(*entry.Item), index, entry.Item->FActive});
         servers.emplace_back(NodeText(*entry.Item), index);
-        const bool isDefault = savedId == 0 ? defaultNode < 0
-                                            : ServerIdNumber(entry.Item->Srvid()) == savedId;
+        const bool isDefault =
+            savedId == 0 ? defaultNode < 0 : ServerIdNumber(entry.Item->Srvid()) == savedId;
         if (isDefault)
             defaultNode = static_cast<int>(nodes.size()) - 1;
     }

@@ -162,8 +162,8 @@ std::optional<TAppendedLayout> LocateAppendedData(std::istream& file,
     TAppendedLayout layout;
     layout.FileSize = SizeOf(file);
     layout.D = knownD ? *knownD : FindTrailer(file);
-    auto bytes = ReadAt(file, layout.FileSize - layout.D - static_cast<int64_t>(kTrailerSize),
-                        kTrailerSize);
+    auto bytes =
+        ReadAt(file, layout.FileSize - layout.D - static_cast<int64_t>(kTrailerSize), kTrailerSize);
     if (!bytes || layout.D < 0)
         return std::nullopt;
     layout.Trailer = DecodeTrailer(*bytes);

@@ -11,7 +11,6 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
-
 #include <stdexcept>
 
 namespace tarn {
@@ -62,8 +61,12 @@ void XorInto(unsigned char* target, const unsigned char* with) {
         target[i] ^= with[i];
 }
 
-auto Bytes(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
-auto Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+auto Bytes(std::string& s) {
+    return reinterpret_cast<unsigned char*>(s.data());
+}
+auto Bytes(std::string_view s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 // 8-bit cipher feedback over data in place; the register starts as iv.
 void Cfb8(const TBlowfishKey& key, const unsigned char* iv, unsigned char* data, size_t n,
@@ -161,7 +164,9 @@ TBlock RandomIv() {
     return iv;
 }
 
-void Wipe(std::string& s) { OPENSSL_cleanse(s.data(), s.size()); }
+void Wipe(std::string& s) {
+    OPENSSL_cleanse(s.data(), s.size());
+}
 
 } // namespace
 

@@ -20,7 +20,8 @@ constexpr uint32_t kDelta = 0x9E3779B9;
 TWords ToWords(std::string_view bytes) {
     TWords words((bytes.size() + 3) / 4, 0);
     for (size_t i = 0; i < bytes.size(); ++i)
-        words[i / 4] |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * (i % 4));
+        words[i / 4] |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i]))
+                        << (8 * (i % 4));
     return words;
 }
 

@@ -11,8 +11,8 @@ namespace {
 bool IsSecretName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static const std::array<const char*, 6> kSecretParts = {"pass",   "pwd",    "token",
-                                                            "code",   "secret", "key"};
+    static const std::array<const char*, 6> kSecretParts = {"pass", "pwd",    "token",
+                                                            "code", "secret", "key"};
     return std::any_of(kSecretParts.begin(), kSecretParts.end(),
                        [&name](const char* part) { return name.find(part) != std::string::npos; });
 }
@@ -39,7 +39,9 @@ std::string MaskMatches(const std::string& text, const std::regex& pattern, bool
 
 } // namespace
 
-std::string MaskSecret(std::string_view secret) { return secret.empty() ? "" : "******"; }
+std::string MaskSecret(std::string_view secret) {
+    return secret.empty() ? "" : "******";
+}
 
 std::string MaskSecretFields(std::string_view text) {
     static const std::regex kFormField(R"((?:^|[&?])([^=&?\s"]+)=([^&\s]*))");

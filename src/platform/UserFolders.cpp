@@ -55,7 +55,9 @@ std::string PrivateSubfolder(const char* xdgVariable, const char* homeRelative) 
 
 } // namespace
 
-std::string UserPrivateFolder() { return PrivateSubfolder("XDG_CACHE_HOME", ".cache"); }
+std::string UserPrivateFolder() {
+    return PrivateSubfolder("XDG_CACHE_HOME", ".cache");
+}
 
 std::string UserPrivateFile(const std::string& title, std::string_view extension) {
     const std::string folder = UserPrivateFolder();
@@ -67,7 +69,9 @@ std::string UserPrivateFile(const std::string& title, std::string_view extension
     return folder + name + std::string(extension);
 }
 
-std::string UserConfigFolder() { return PrivateSubfolder("XDG_CONFIG_HOME", ".config"); }
+std::string UserConfigFolder() {
+    return PrivateSubfolder("XDG_CONFIG_HOME", ".config");
+}
 
 std::string SystemTempFolder() {
     const char* tmp = std::getenv("TMPDIR");

@@ -10,11 +10,11 @@ namespace tarn {
 // One resolved gate endpoint per host text, kept for the whole run so each host is resolved
 // once (unless its resolution came back empty).
 struct TServerConnectInfo {
-    std::string FDomain;        // the host text as the server entry writes it
-    std::string FIP;            // dotted IPv4 address; empty until resolved
-    int32_t FPort = 0;          // port of the entry that first used this host
-    bool FConnect = false;      // the host has been resolved
-    uint32_t FLastConnect = 0;  // tick count of that resolution
+    std::string FDomain;       // the host text as the server entry writes it
+    std::string FIP;           // dotted IPv4 address; empty until resolved
+    int32_t FPort = 0;         // port of the entry that first used this host
+    bool FConnect = false;     // the host has been resolved
+    uint32_t FLastConnect = 0; // tick count of that resolution
 };
 
 class TServerConnectList {

@@ -38,16 +38,17 @@ std::string SignDigest(std::string_view text) {
     return Md5Hex(bytes);
 }
 
-int64_t SigningClock() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t SigningClock() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
-std::string SignedListAddress(const std::string& address, std::string_view servicePath,
-                              int64_t t) {
+std::string SignedListAddress(const std::string& address, std::string_view servicePath, int64_t t) {
     std::string data(AddressPath(address));
     EraseFirst(data, servicePath);
     EraseFirst(data, "/gsl/main/");
-    return address + Signature("data=" + data + "&key=" + settings::kListSignKey +
-                                   "&time=" + std::to_string(t),
-                               t);
+    return address +
+           Signature(
+               "data=" + data + "&key=" + settings::kListSignKey + "&time=" + std::to_string(t), t);
 }
 
 std::string GatewayQueryAddress(const std::string& gateway, int64_t t) {

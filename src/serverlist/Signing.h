@@ -23,8 +23,7 @@ int64_t SigningClock();
 // already has included, followed by "?time=t&sign=…". The signature covers the address's path
 // (after host and port, without query and fragment) less the first occurrence of servicePath
 // and then of "/gsl/main/", the time and the list-signing key.
-std::string SignedListAddress(const std::string& address, std::string_view servicePath,
-                              int64_t t);
+std::string SignedListAddress(const std::string& address, std::string_view servicePath, int64_t t);
 
 // The gateway query: the gateway address followed by "?time=t&sign=…&type=getaway", signed
 // over the key and the time.

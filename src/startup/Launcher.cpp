@@ -55,8 +55,8 @@ int RunLauncher() {
     auto splash = std::make_unique<TSplashForm>(*app);
     auto mainForm = std::make_unique<TMainForm>(*app, splash.get(), splash.get());
     splash->SetMainForm(mainForm.get());
-    auto setting = std::make_unique<TFrmSetting>(DisplayState(), EnumerateDisplayModes(),
-                                                 mainForm.get());
+    auto setting =
+        std::make_unique<TFrmSetting>(DisplayState(), EnumerateDisplayModes(), mainForm.get());
     mainForm->SetSettingDialog(setting.get());
     mainForm->FormCreate(exePath);
     instance.OnRaiseRequested = [splash = splash.get()] {

@@ -8,8 +8,12 @@ namespace {
 bool gDisplayIs32Bit = false;
 }
 
-bool DisplayIs32Bit() { return gDisplayIs32Bit; }
-void SetDisplayIs32Bit(bool value) { gDisplayIs32Bit = value; }
+bool DisplayIs32Bit() {
+    return gDisplayIs32Bit;
+}
+void SetDisplayIs32Bit(bool value) {
+    gDisplayIs32Bit = value;
+}
 
 bool ProbeDisplayIs32Bit() {
     const QScreen* screen = QGuiApplication::primaryScreen();

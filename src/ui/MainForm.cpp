@@ -6,6 +6,7 @@
 #include "config/SkinData.h"
 #include "log/LogText.h"
 #include "platform/Executable.h"
+#include "serverlist/GateReply.h"
 #include "ui/DisplayDepth.h"
 #include "ui/SkinLoader.h"
 #include "ui/SkinValues.h"
@@ -21,12 +22,10 @@
 #include "ui/controls/WebBrowser.h"
 #include "ui/dialogs/FrmSetting.h"
 
-#include "serverlist/GateReply.h"
-
 #include <QAbstractItemView>
-#include <QMessageBox>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 
 namespace tarn {
@@ -76,8 +75,7 @@ QPoint CentredOver(const QRect& window, const QSize& dialog) {
 }
 
 TMainForm::TMainForm(TuClientApp& app, TSplashForm* splash, QWidget* parent)
-    : TuForm(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), FApp(app),
-      FSplash(splash) {
+    : TuForm(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), FApp(app), FSplash(splash) {
     setObjectName(QStringLiteral("MainForm"));
     setFont(DefaultSkinFont());
     resize(867, 461);
@@ -284,7 +282,9 @@ void TMainForm::SetPhoneButton(const QString& caption, bool enabled) {
     PhoneBtn->setEnabled(enabled);
 }
 
-QString TMainForm::PhoneButtonHint() const { return PhoneBtn ? PhoneBtn->toolTip() : QString(); }
+QString TMainForm::PhoneButtonHint() const {
+    return PhoneBtn ? PhoneBtn->toolTip() : QString();
+}
 
 void TMainForm::ShowWebPage(const QString& html) {
     if (WebBrowser)
@@ -295,7 +295,9 @@ QString TMainForm::WebBrowserStartAddress() const {
     return WebBrowser ? WebBrowser->OpenUrl : QString();
 }
 
-bool TMainForm::ServerTreeEnabled() const { return TreeView && TreeView->isEnabled(); }
+bool TMainForm::ServerTreeEnabled() const {
+    return TreeView && TreeView->isEnabled();
+}
 
 void TMainForm::FillServerTree(const std::vector<TServerTreeNode>& nodes, int defaultNode) {
     if (!TreeView)
@@ -353,8 +355,7 @@ void TMainForm::ShowGateReply(const TGateReply& reply) {
     // flows; until then only the message shows.
     QMessageBox box(reply.ErrorIcon ? QMessageBox::Critical : QMessageBox::NoIcon,
                     QString::fromUtf8(kGateReplyCaption),
-                    QString::fromStdString(reply.Text).replace('\r', '\n'), QMessageBox::Ok,
-                    this);
+                    QString::fromStdString(reply.Text).replace('\r', '\n'), QMessageBox::Ok, this);
     box.exec();
 }
 

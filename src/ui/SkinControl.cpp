@@ -13,10 +13,14 @@ namespace {
 
 std::optional<Qt::CursorShape> SkinCursor(const skin::TValue& value) {
     static const std::map<std::string, Qt::CursorShape> kCursors = {
-        {"crDefault", Qt::ArrowCursor},  {"crArrow", Qt::ArrowCursor},
-        {"crHandPoint", Qt::PointingHandCursor}, {"crIBeam", Qt::IBeamCursor},
-        {"crCross", Qt::CrossCursor},    {"crHourGlass", Qt::WaitCursor},
-        {"crSizeAll", Qt::SizeAllCursor}, {"crNo", Qt::ForbiddenCursor},
+        {"crDefault", Qt::ArrowCursor},
+        {"crArrow", Qt::ArrowCursor},
+        {"crHandPoint", Qt::PointingHandCursor},
+        {"crIBeam", Qt::IBeamCursor},
+        {"crCross", Qt::CrossCursor},
+        {"crHourGlass", Qt::WaitCursor},
+        {"crSizeAll", Qt::SizeAllCursor},
+        {"crNo", Qt::ForbiddenCursor},
     };
     if (value.Type != skin::TValueType::vaIdent)
         return std::nullopt;
@@ -84,9 +88,9 @@ bool TSkinControl::ApplySkinProperty(const std::string& name, const skin::TValue
         return ApplyWidgetFont(name, value);
     } else {
         // Properties with no visible effect here are accepted so the loader stays quiet.
-        static const char* const kAccepted[] = {"ShowHint", "ParentFont", "ParentShowHint",
-                                                "TabOrder", "TabStop", "Anchors", "HelpType",
-                                                "HelpKeyword", "HelpContext", "ParentColor"};
+        static const char* const kAccepted[] = {
+            "ShowHint", "ParentFont", "ParentShowHint", "TabOrder",    "TabStop",
+            "Anchors",  "HelpType",   "HelpKeyword",    "HelpContext", "ParentColor"};
         for (const char* accepted : kAccepted)
             if (name == accepted)
                 return true;
@@ -121,7 +125,9 @@ bool TSkinControl::ApplyPaletteColour(const skin::TValue& value,
     return true;
 }
 
-TSkinControl* SkinControlOf(QObject* object) { return dynamic_cast<TSkinControl*>(object); }
+TSkinControl* SkinControlOf(QObject* object) {
+    return dynamic_cast<TSkinControl*>(object);
+}
 
 QString SkinClassOf(QObject* object) {
     TSkinControl* control = SkinControlOf(object);
@@ -133,8 +139,12 @@ void MakeWindowDraggable(QWidget* widget) {
     widget->installEventFilter(dragger);
 }
 
-int SkinTag(const QWidget* widget) { return widget->property("Tag").toInt(); }
+int SkinTag(const QWidget* widget) {
+    return widget->property("Tag").toInt();
+}
 
-void SetSkinTag(QWidget* widget, int tag) { widget->setProperty("Tag", tag); }
+void SetSkinTag(QWidget* widget, int tag) {
+    widget->setProperty("Tag", tag);
+}
 
 } // namespace tarn

@@ -4,8 +4,8 @@
 
 #include <QFont>
 #include <QPalette>
-#include <initializer_list>
 #include <QString>
+#include <initializer_list>
 
 class QWidget;
 class QObject;
@@ -31,7 +31,8 @@ protected:
     // Font properties ("Font.Name", …) into the widget's font and text colour.
     bool ApplyWidgetFont(const std::string& name, const skin::TValue& value);
     // A colour property into the given palette roles; false when it names no colour.
-    bool ApplyPaletteColour(const skin::TValue& value, std::initializer_list<QPalette::ColorRole> roles);
+    bool ApplyPaletteColour(const skin::TValue& value,
+                            std::initializer_list<QPalette::ColorRole> roles);
 
     QWidget* FSelf;
 

@@ -19,11 +19,9 @@ void ApplyProperties(TSkinControl& control, const skin::TComponent& component,
     }
 }
 
-void CreateChildren(const skin::TComponent& component, QWidget* parent,
-                    TSkinApplyResult& result) {
+void CreateChildren(const skin::TComponent& component, QWidget* parent, TSkinApplyResult& result) {
     for (const skin::TComponent& child : component.Children) {
-        QWidget* control =
-            CreateSkinControl(QString::fromStdString(child.ClassName), parent);
+        QWidget* control = CreateSkinControl(QString::fromStdString(child.ClassName), parent);
         if (!control) {
             ++result.SkippedComponents;
             LogFormat("skin: %s of unknown class %s skipped", child.Name.c_str(),
@@ -39,8 +37,7 @@ void CreateChildren(const skin::TComponent& component, QWidget* parent,
 
 } // namespace
 
-TSkinApplyResult ApplySkin(const skin::TComponent& root, TuForm& window,
-                           const QString& rootClass) {
+TSkinApplyResult ApplySkin(const skin::TComponent& root, TuForm& window, const QString& rootClass) {
     TSkinApplyResult result;
     if (QString::fromStdString(root.ClassName) != rootClass) {
         LogFormat("skin: root class %s is not %s", root.ClassName.c_str(),

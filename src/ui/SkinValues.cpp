@@ -31,18 +31,18 @@ std::optional<QColor> SystemColour(int index) {
 
 std::optional<int64_t> NamedTColor(const std::string& name) {
     static const std::map<std::string, int64_t> kNamed = {
-        {"clBlack", 0x000000},     {"clMaroon", 0x000080},     {"clGreen", 0x008000},
-        {"clOlive", 0x008080},     {"clNavy", 0x800000},       {"clPurple", 0x800080},
-        {"clTeal", 0x808000},      {"clGray", 0x808080},       {"clSilver", 0xC0C0C0},
-        {"clRed", 0x0000FF},       {"clLime", 0x00FF00},       {"clYellow", 0x00FFFF},
-        {"clBlue", 0xFF0000},      {"clFuchsia", 0xFF00FF},    {"clAqua", 0xFFFF00},
-        {"clWhite", 0xFFFFFF},     {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6},
-        {"clCream", 0xF0FBFF},     {"clMedGray", 0xA4A0A0},    {"clLtGray", 0xC0C0C0},
-        {"clDkGray", 0x808080},    {"clScrollBar", -16777216}, {"clBackground", -16777215},
-        {"clWindow", -16777211},   {"clWindowFrame", -16777210}, {"clMenuText", -16777209},
-        {"clWindowText", -16777208}, {"clHighlight", -16777203}, {"clHighlightText", -16777202},
-        {"clBtnFace", -16777201},  {"clBtnShadow", -16777200}, {"clGrayText", -16777199},
-        {"clBtnText", -16777198},  {"clBtnHighlight", -16777196}, {"clInfoText", -16777193},
+        {"clBlack", 0x000000},       {"clMaroon", 0x000080},        {"clGreen", 0x008000},
+        {"clOlive", 0x008080},       {"clNavy", 0x800000},          {"clPurple", 0x800080},
+        {"clTeal", 0x808000},        {"clGray", 0x808080},          {"clSilver", 0xC0C0C0},
+        {"clRed", 0x0000FF},         {"clLime", 0x00FF00},          {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},        {"clFuchsia", 0xFF00FF},       {"clAqua", 0xFFFF00},
+        {"clWhite", 0xFFFFFF},       {"clMoneyGreen", 0xC0DCC0},    {"clSkyBlue", 0xF0CAA6},
+        {"clCream", 0xF0FBFF},       {"clMedGray", 0xA4A0A0},       {"clLtGray", 0xC0C0C0},
+        {"clDkGray", 0x808080},      {"clScrollBar", -16777216},    {"clBackground", -16777215},
+        {"clWindow", -16777211},     {"clWindowFrame", -16777210},  {"clMenuText", -16777209},
+        {"clWindowText", -16777208}, {"clHighlight", -16777203},    {"clHighlightText", -16777202},
+        {"clBtnFace", -16777201},    {"clBtnShadow", -16777200},    {"clGrayText", -16777199},
+        {"clBtnText", -16777198},    {"clBtnHighlight", -16777196}, {"clInfoText", -16777193},
         {"clInfoBk", -16777192},
     };
     auto it = kNamed.find(name);
@@ -75,7 +75,8 @@ bool ApplyFontProperty(const std::string& name, const std::string& prefix,
     const std::string part = name.substr(prefix.size());
     if (part == "Name") {
         if (auto face = value.AsText())
-            font.setFamilies({QString::fromStdString(*face), QStringLiteral("WenQuanYi Micro Hei")});
+            font.setFamilies(
+                {QString::fromStdString(*face), QStringLiteral("WenQuanYi Micro Hei")});
         return true;
     }
     if (part == "Height") {

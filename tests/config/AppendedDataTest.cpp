@@ -109,7 +109,9 @@ TEST(AppendedData, CertificateTableIsFoundThroughThePeHeader) {
         {header(0x80, 0x20B), 0x1234, 0x56},
         {header(0x80, 0x999), 0, 0},
         {header(0x80, 0x10B, 200), 0, 0},
-        {"\x7F" "ELF and nothing else", 0, 0},
+        {"\x7F"
+         "ELF and nothing else",
+         0, 0},
         {"", 0, 0},
     };
     for (const auto& c : cases) {

@@ -111,7 +111,9 @@ TEST(BlowfishCodec, TextFormsUseUtf16LeAndBase64) {
     BlowfishDecryptStream(Base64Decode(base64).value(), raw, kPassword);
     EXPECT_EQ(raw, std::string("A\0B\0", 4));
     // An odd final byte is dropped.
-    EXPECT_EQ(BlowfishDecryptText(BlowfishEncryptMemory(std::string("A\0B", 3), kPassword), kPassword), u"A");
+    EXPECT_EQ(
+        BlowfishDecryptText(BlowfishEncryptMemory(std::string("A\0B", 3), kPassword), kPassword),
+        u"A");
     // Malformed Base64 is no error, only an empty result.
     EXPECT_EQ(BlowfishDecryptText("@@not base64@@", kPassword), u"");
 }

@@ -41,7 +41,8 @@ TEST(ExecutableRecord, FieldsSitAtTheirOffsets) {
     record.nSkinOffset = 0x01020304;
     std::string raw = EncodeExecutableStructure(record).value();
     ASSERT_EQ(raw.size(), kExecutableStructureSize);
-    EXPECT_EQ(raw.substr(101, 3), "\x02" "AB");
+    EXPECT_EQ(raw.substr(101, 3), "\x02"
+                                  "AB");
     EXPECT_EQ(raw.substr(980, 3), "\x02\xD3\xCE"); // GBK bytes of 游
     EXPECT_EQ(raw.substr(1408, 4), "\xFF\xFF\xFF\xFF");
     EXPECT_EQ(raw.substr(976, 4), "\x04\x03\x02\x01");

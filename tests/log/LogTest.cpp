@@ -2,7 +2,6 @@
 #include "log/LogText.h"
 #include "log/Mask.h"
 #include "log/MessageType.h"
-
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

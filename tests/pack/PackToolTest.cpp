@@ -16,8 +16,12 @@ using test::TTempFolder;
 using test::RunShell;
 using test::TRun;
 
-TRun Pack(const std::vector<std::string>& args) { return test::RunPack(args); }
-std::string Quote(const std::string& arg) { return test::ShellQuote(arg); }
+TRun Pack(const std::vector<std::string>& args) {
+    return test::RunPack(args);
+}
+std::string Quote(const std::string& arg) {
+    return test::ShellQuote(arg);
+}
 
 nlohmann::json FullConfig() {
     return {
@@ -86,8 +90,9 @@ TEST_F(PackTool, BuildThenInspectRoundTripsEveryField) {
     EXPECT_EQ(json["nSkinOffset"], 14848);
     const int skinSize = json["nSkinSize"];
     EXPECT_GT(skinSize, 8);
-    EXPECT_EQ(json["trailer"], (nlohmann::json{
-                                   {"FileSize", 14848}, {"K32", 1000}, {"K64", 2000}, {"Flag", 99999999}}));
+    EXPECT_EQ(
+        json["trailer"],
+        (nlohmann::json{{"FileSize", 14848}, {"K32", 1000}, {"K64", 2000}, {"Flag", 99999999}}));
     EXPECT_EQ(json["signed"], false);
     EXPECT_EQ(json["D"], 0);
     EXPECT_EQ(std::filesystem::file_size(out), 14848u + skinSize + 2348 + 1000 + 2000 + 16);
@@ -129,8 +134,8 @@ TEST_F(PackTool, BadInputIsRefusedAndNothingIsWritten) {
     };
     const std::string out = FFolder / "launcher";
     for (const auto& c : cases) {
-        std::vector<std::string> args = {"build", "--base", Base(), "--config",
-                                         WriteConfig(c.Config), "--out", out};
+        std::vector<std::string> args = {
+            "build", "--base", Base(), "--config", WriteConfig(c.Config), "--out", out};
         args.insert(args.end(), c.Extra.begin(), c.Extra.end());
         TRun run = Pack(args);
         EXPECT_NE(run.ExitCode, 0) << c.Message;
@@ -143,8 +148,10 @@ TEST_F(PackTool, SignedLauncherStillInspects) {
     if (RunShell("command -v osslsigncode && command -v openssl").ExitCode != 0)
         GTEST_SKIP() << "osslsigncode or openssl is not installed";
     const std::string key = FFolder / "key.pem", cert = FFolder / "cert.pem";
-    TRun certificate = RunShell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=tarn-test"
-                           " -keyout " + Quote(key) + " -out " + Quote(cert));
+    TRun certificate =
+        RunShell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=tarn-test"
+                 " -keyout " +
+                 Quote(key) + " -out " + Quote(cert));
     ASSERT_EQ(certificate.ExitCode, 0) << certificate.Output;
     const std::string branded = FFolder / "branded.exe", signedFile = FFolder / "signed.exe";
     test::WriteFile(FFolder / "kit.zip", "PK" + std::string(998, 'z'));
@@ -152,8 +159,8 @@ TEST_F(PackTool, SignedLauncherStillInspects) {
                     FFolder / "kit.zip", "--out", branded})
                   .ExitCode,
               0);
-    TRun sign = RunShell("osslsigncode sign -certs " + Quote(cert) + " -key " + Quote(key) + " -in " +
-                    Quote(branded) + " -out " + Quote(signedFile));
+    TRun sign = RunShell("osslsigncode sign -certs " + Quote(cert) + " -key " + Quote(key) +
+                         " -in " + Quote(branded) + " -out " + Quote(signedFile));
     ASSERT_EQ(sign.ExitCode, 0) << sign.Output;
 
     TRun inspect = Pack({"inspect", signedFile});

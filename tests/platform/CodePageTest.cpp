@@ -26,7 +26,10 @@ TEST(CodePage, UnrepresentableTextIsRefusedAndGarbageStillDecodes) {
     EXPECT_FALSE(Utf8ToAnsi("broken \xC3"));
     // A lead byte without its trail byte, then a byte the code page does not define.
     EXPECT_EQ(AnsiToUtf8("a\xB7"), "a\xEF\xBF\xBD");
-    EXPECT_EQ(AnsiToUtf8("\xFF" "b"), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(AnsiToUtf8("\xFF"
+                         "b"),
+              "\xEF\xBF\xBD"
+              "b");
 }
 
 TEST(CodePage, Utf16Helpers) {

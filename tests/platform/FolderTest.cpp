@@ -2,7 +2,6 @@
 #include "platform/Files.h"
 #include "platform/TickCount.h"
 #include "platform/UserFolders.h"
-
 #include "support/TestSupport.h"
 
 #include <cstdlib>

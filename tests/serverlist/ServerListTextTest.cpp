@@ -70,7 +70,7 @@ TEST(EncipheredServerList, PlainListLoadsWhenTheModListSaysEnciphered) {
 
 TEST(ServerListCache, RoundTripsTextsThroughOneLine) {
     for (const std::string& text : {std::string(kChineseList), std::string("a"),
-                                   std::string("line one\r\nline two\n"), std::string()}) {
+                                    std::string("line one\r\nline two\n"), std::string()}) {
         const std::string content = EncodeServerListCache(text);
         ASSERT_EQ(content.find('\n'), content.size() - 1) << text;
         EXPECT_EQ(DecodeServerListCache(content), text) << text;

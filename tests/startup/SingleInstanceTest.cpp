@@ -43,9 +43,9 @@ protected:
         test::WriteFile(config, "{\"sTitle\": \"" + title + "\"}");
         const std::string out = FFolder / title;
         QProcess pack;
-        pack.start(TARN_PACK_PATH, {"build", "--base", TARNWICK_PATH, "--config",
-                                    QString::fromStdString(config), "--out",
-                                    QString::fromStdString(out)});
+        pack.start(TARN_PACK_PATH,
+                   {"build", "--base", TARNWICK_PATH, "--config", QString::fromStdString(config),
+                    "--out", QString::fromStdString(out)});
         EXPECT_TRUE(pack.waitForFinished(30000));
         EXPECT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
         return out;

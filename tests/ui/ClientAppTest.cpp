@@ -2,6 +2,8 @@
 // settings dialog and the splash window's watch over started clients.
 
 #include "app/ClientApp.h"
+
+#include "SkinTestSupport.h"
 #include "app/LocalSettings.h"
 #include "app/ProcessState.h"
 #include "config/AppendedData.h"
@@ -11,8 +13,6 @@
 #include "ui/controls/Comboboxes.h"
 #include "ui/controls/PhoneBtn.h"
 #include "ui/dialogs/FrmSetting.h"
-
-#include "SkinTestSupport.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -35,10 +35,10 @@ protected:
         QFile::remove(QString::fromStdString(GetConfigFileName("ClientAppTest")));
         FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
         FForm = std::make_unique<TMainForm>(*FApp, nullptr);
-        FForm->LoadFromComponentStream(skin::WriteComponentStream(Component(
-            "TMainForm", "MainForm", {},
-            {Component("TuResolutionCombobox", "resolution"),
-             Component("TuPhoneBtn", "phone", {{"Caption", Text("获取验证码")}})})));
+        FForm->LoadFromComponentStream(skin::WriteComponentStream(
+            Component("TMainForm", "MainForm", {},
+                      {Component("TuResolutionCombobox", "resolution"),
+                       Component("TuPhoneBtn", "phone", {{"Caption", Text("获取验证码")}})})));
         FApp->SetMainForm(FForm.get());
     }
     void TearDown() override {

@@ -1,11 +1,10 @@
 // Skinned controls: what a click asks of the application object, help texts, Enter.
 
+#include "SkinTestSupport.h"
 #include "app/Application.h"
 #include "ui/ControlRegistry.h"
 #include "ui/controls/Edits.h"
 #include "ui/controls/ImageButton.h"
-
-#include "SkinTestSupport.h"
 
 #include <QStyle>
 #include <QTest>
@@ -37,7 +36,9 @@ public:
     void ToggleResolutionList() override { Record("ToggleResolutionList"); }
     void ShowPhoneRegAccount() override { Record("ShowPhoneRegAccount"); }
     void SetLoginPasswd() override { Record("SetLoginPasswd"); }
-    void LoginQueryQQandWXUrl(int kind) override { Record("LoginQueryQQandWXUrl " + std::to_string(kind)); }
+    void LoginQueryQQandWXUrl(int kind) override {
+        Record("LoginQueryQQandWXUrl " + std::to_string(kind));
+    }
     void Start360() override { Record("Start360"); }
 };
 
@@ -105,7 +106,6 @@ TEST(SkinControls, LoginExchangeInvertsItsCheckBeforeAsking) {
     EXPECT_FALSE(toggle->Check);
     SetApplication(nullptr);
 }
-
 
 TEST(SkinControls, HelpTextRules) {
     TuIDEdit builtIn;

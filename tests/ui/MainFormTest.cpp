@@ -1,16 +1,16 @@
 // The main window built from component trees: binding by exact class, the status line, the
 // button enabling rule, the splash marking and a skin missing controls.
 
+#include "ui/MainForm.h"
+
+#include "SkinTestSupport.h"
 #include "app/ClientApp.h"
 #include "ui/DisplayDepth.h"
-#include "ui/MainForm.h"
 #include "ui/SkinLoader.h"
 #include "ui/SplashForm.h"
 #include "ui/controls/Edits.h"
 #include "ui/controls/Labels.h"
 #include "ui/controls/PhoneBtn.h"
-
-#include "SkinTestSupport.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -48,10 +48,14 @@ TEST_F(MainFormTest, BindsByExactClassOnly) {
         Component("TuStartBtton", "start"),
         Component("TuImageButton", "plain"),
         Component("TuQQBtton", "qq"),
-        Component("TuURLButton", "home1", {{"URL", Text("http://one/")}, {"URLKind", Ident("ukHomePage")}}),
-        Component("TuURLButton", "home2", {{"URL", Text("http://two/")}, {"URLKind", Ident("ukHomePage")}}),
-        Component("TuURLButton", "pay", {{"URL", Text("http://pay/")}, {"URLKind", Ident("ukPayPage")}}),
-        Component("TuURLButton", "custom", {{"URL", Text("http://c/")}, {"URLKind", Ident("ukCustom")}}),
+        Component("TuURLButton", "home1",
+                  {{"URL", Text("http://one/")}, {"URLKind", Ident("ukHomePage")}}),
+        Component("TuURLButton", "home2",
+                  {{"URL", Text("http://two/")}, {"URLKind", Ident("ukHomePage")}}),
+        Component("TuURLButton", "pay",
+                  {{"URL", Text("http://pay/")}, {"URLKind", Ident("ukPayPage")}}),
+        Component("TuURLButton", "custom",
+                  {{"URL", Text("http://c/")}, {"URLKind", Ident("ukCustom")}}),
         Component("TuIDEdit", "account"),
         Component("TuPWEdit", "password"),
         Component("TuPhoneBtn", "phone", {{"Caption", Text("获取验证码")}}),
@@ -126,7 +130,8 @@ TEST_F(MainFormTest, UnknownPropertiesAndClassesAreSkipped) {
 }
 
 TEST_F(MainFormTest, ARootOfAnotherClassAppliesNothing) {
-    Load(Component("TOtherForm", "Other", {{"ClientWidth", Int(123)}}, {Component("TuLable", "l")}));
+    Load(
+        Component("TOtherForm", "Other", {{"ClientWidth", Int(123)}}, {Component("TuLable", "l")}));
     EXPECT_EQ(FForm.ComponentCount(), 0);
     EXPECT_NE(FForm.width(), 123);
 }

@@ -1,6 +1,7 @@
 // Filling the server tree and probing the chosen server's gate, against a real TCP server on
 // 127.0.0.1 that speaks the gate's side of the handshake.
 
+#include "SkinTestSupport.h"
 #include "app/ClientApp.h"
 #include "app/LocalSettings.h"
 #include "serverlist/GateFrame.h"
@@ -9,8 +10,6 @@
 #include "ui/MainForm.h"
 #include "ui/controls/Labels.h"
 #include "ui/controls/TreeView.h"
-
-#include "SkinTestSupport.h"
 
 #include <QMessageBox>
 #include <QTcpServer>
@@ -38,9 +37,8 @@ public:
             Last = peer;
             Token = MakeGateToken();
             peer->write(QByteArray::fromStdString("#" + Token.Payload + "!"));
-            QObject::connect(peer, &QTcpSocket::readyRead, this, [this, peer] {
-                Received += peer->readAll().toStdString();
-            });
+            QObject::connect(peer, &QTcpSocket::readyRead, this,
+                             [this, peer] { Received += peer->readAll().toStdString(); });
         });
         FServer.listen(QHostAddress::LocalHost);
     }
@@ -117,8 +115,8 @@ TEST_F(ServerSelection, HandshakeEnablesTheButtonsAndAGroupPressKeepsTheConnecti
     // The launcher answers the token in a frame with the digit 0.
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Received.size() > 2; }, 5000));
     EXPECT_EQ(gate.Received.substr(0, 2), "#0");
-    EXPECT_TRUE(CheckGateAnswer(gate.Token.Token,
-                                gate.Received.substr(2, gate.Received.size() - 3)));
+    EXPECT_TRUE(
+        CheckGateAnswer(gate.Token.Token, gate.Received.substr(2, gate.Received.size() - 3)));
 
     FApp.ConnectServer(true, -1); // a group node
     EXPECT_EQ(Status(), "请选择服务器...");

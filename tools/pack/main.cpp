@@ -24,7 +24,8 @@ Commands:
 Run 'tarn-pack COMMAND --help' for the options of a command.
 )";
 
-constexpr const char* kBuildUsage = R"(Usage: tarn-pack build --base EXE --config OPERATOR.json [--skin FILE]
+constexpr const char* kBuildUsage =
+    R"(Usage: tarn-pack build --base EXE --config OPERATOR.json [--skin FILE]
                        [--kit32 ZIP] [--kit64 ZIP] --out OUT
 
 Writes OUT: a copy of EXE followed by the skin, the enciphered configuration record, the repair

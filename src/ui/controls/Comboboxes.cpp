@@ -46,8 +46,7 @@ bool TuServerCombobox::ApplySkinProperty(const std::string& name, const skin::TV
 TuResolutionCombobox::TuResolutionCombobox(QWidget* parent)
     : TuServerCombobox(parent), FButtonPicture(DefaultDropPicture()) {}
 
-bool TuResolutionCombobox::ApplySkinProperty(const std::string& name,
-                                             const skin::TValue& value) {
+bool TuResolutionCombobox::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
     if (IsPictureProperty(name, "ButtonPicture")) {
         auto bytes = SkinPictureBytes(value);
         QPixmap picture;
@@ -69,8 +68,7 @@ void TuResolutionCombobox::paintEvent(QPaintEvent* event) {
     const QRect area = rect();
     painter.fillRect(area, palette().color(QPalette::Base));
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(area.adjusted(4, 0, -20, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     currentText());
+    painter.drawText(area.adjusted(4, 0, -20, 0), Qt::AlignVCenter | Qt::AlignLeft, currentText());
     painter.setPen(ColourFromTColor(0x00B99D7F));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area.adjusted(0, 0, -1, -1));

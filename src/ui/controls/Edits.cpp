@@ -10,8 +10,8 @@ namespace tarn {
 
 TuEdit::TuEdit(QWidget* parent)
     : QLineEdit(parent), TSkinControl(this), FHelpTextColour(ColourFromTColor(0x00C0C0C0)) {
-    FHelpTextFont.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                               QStringLiteral("WenQuanYi Micro Hei")});
+    FHelpTextFont.setFamilies(
+        {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
     FHelpTextFont.setPixelSize(12); // 9 points at 96 dpi
     setFrame(false);
 }
@@ -64,8 +64,9 @@ void TuEdit::paintEvent(QPaintEvent* event) {
     painter.setFont(FHelpTextFont);
     painter.setPen(FHelpTextColour);
     const int textHeight = QFontMetrics(FHelpTextFont).height();
-    painter.drawText(QPoint(5, (height() - textHeight) / 2 - 2 + QFontMetrics(FHelpTextFont).ascent()),
-                     FHelpText);
+    painter.drawText(
+        QPoint(5, (height() - textHeight) / 2 - 2 + QFontMetrics(FHelpTextFont).ascent()),
+        FHelpText);
 }
 
 void TuEdit::keyPressEvent(QKeyEvent* event) {

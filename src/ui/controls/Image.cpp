@@ -54,7 +54,8 @@ void TuImage::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QSize size = frame.size();
     if (FStretch)
-        size = FProportional ? frame.size().scaled(this->size(), Qt::KeepAspectRatio) : this->size();
+        size =
+            FProportional ? frame.size().scaled(this->size(), Qt::KeepAspectRatio) : this->size();
     else if (FProportional && (size.width() > width() || size.height() > height()))
         size = frame.size().scaled(this->size(), Qt::KeepAspectRatio);
     QPoint at(0, 0);

@@ -32,8 +32,8 @@ const std::map<QString, TAction>& ButtonActions() {
 
 // These disable themselves while their call runs, so a second click cannot start it twice.
 bool DisablesDuringCall(const QString& skinClass) {
-    return skinClass == "TuStartBtton" || skinClass == "TuURLButton" ||
-           skinClass == "Tu360Btton" || skinClass == "TuQQBtton" || skinClass == "TuWeiXinBtton";
+    return skinClass == "TuStartBtton" || skinClass == "TuURLButton" || skinClass == "Tu360Btton" ||
+           skinClass == "TuQQBtton" || skinClass == "TuWeiXinBtton";
 }
 
 // Re-enables the button when the call ends, also when it throws.

@@ -13,9 +13,8 @@ TuProgressBar::TuProgressBar(QWidget* parent) : QProgressBar(parent), TSkinContr
 }
 
 bool TuProgressBar::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
-    const std::pair<const char*, QColor*> colours[] = {{"BackgroundColor", &FBackgroundColor},
-                                                       {"Color", &FColor},
-                                                       {"BorderColor", &FBorderColor}};
+    const std::pair<const char*, QColor*> colours[] = {
+        {"BackgroundColor", &FBackgroundColor}, {"Color", &FColor}, {"BorderColor", &FBorderColor}};
     for (auto [colourName, field] : colours) {
         if (name == colourName) {
             auto colour = SkinColour(value);
@@ -52,10 +51,9 @@ void TuProgressBar::paintEvent(QPaintEvent*) {
         painter.fillRect(area, FBackgroundColor);
     const int span = maximum() - minimum();
     if (span > 0 && value() > minimum()) {
-        const int filled = static_cast<int>(static_cast<int64_t>(area.width() - 1) *
-                                            (value() - minimum()) / span);
-        painter.fillRect(QRect(area.left() + 1, area.top() + 1, filled, area.height() - 1),
-                         FColor);
+        const int filled =
+            static_cast<int>(static_cast<int64_t>(area.width() - 1) * (value() - minimum()) / span);
+        painter.fillRect(QRect(area.left() + 1, area.top() + 1, filled, area.height() - 1), FColor);
     }
     painter.setPen(FBorderColor);
     painter.drawRect(area);

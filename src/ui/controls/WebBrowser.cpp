@@ -22,6 +22,8 @@ bool TuWebBrowser::ApplySkinProperty(const std::string& name, const skin::TValue
     return TSkinControl::ApplySkinProperty(name, value);
 }
 
-void TuWebBrowser::ShowPage(const QString& html) { setHtml(html); }
+void TuWebBrowser::ShowPage(const QString& html) {
+    setHtml(html);
+}
 
 } // namespace tarn
