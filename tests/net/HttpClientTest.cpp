@@ -1,12 +1,12 @@
 #include "net/HttpClient.h"
 
+#include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -93,13 +93,7 @@ protected:
                 return true;
             });
         });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        if (FPort <= 0)
-            throw std::runtime_error("cannot bind a loopback port");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-        // stop() is a no-op until the accept loop runs, so it must run before any test ends.
-        while (!FServer.is_running())
-            std::this_thread::yield();
+        FLoopback.Start();
     }
 
     ~HttpClientTest() override {
@@ -108,17 +102,13 @@ protected:
             FReleased = true;
         }
         FSlowReleased.notify_all();
-        FServer.stop();
-        FThread.join();
+        FLoopback.Stop();
     }
 
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(FPort) + path;
-    }
+    std::string Url(const std::string& path) const { return FLoopback.Url(path); }
 
-    httplib::Server FServer;
-    int FPort = 0;
-    std::thread FThread;
+    test::TLoopbackServer FLoopback;
+    httplib::Server& FServer = FLoopback.Server;
     std::mutex FSlowMutex;
     std::condition_variable FSlowReleased;
     bool FReleased = false;
@@ -187,9 +177,9 @@ TEST_F(HttpClientTest, OnlyHttpAndHttpsAreReachableDirectlyOrByRedirect) {
     const std::string targets[] = {
         "file://" + secret,
         "FILE://" + secret,
-        "ftp://127.0.0.1:" + std::to_string(FPort) + "/",
-        "dict://127.0.0.1:" + std::to_string(FPort) + "/",
-        "gopher://127.0.0.1:" + std::to_string(FPort) + "/",
+        "ftp://127.0.0.1:" + std::to_string(FLoopback.Port()) + "/",
+        "dict://127.0.0.1:" + std::to_string(FLoopback.Port()) + "/",
+        "gopher://127.0.0.1:" + std::to_string(FLoopback.Port()) + "/",
     };
     for (const auto& target : targets) {
         THttpResponse direct = HttpGet(target);

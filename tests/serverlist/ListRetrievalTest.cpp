@@ -7,12 +7,12 @@
 #include "serverlist/ServerInfo.h"
 #include "serverlist/ServerListCache.h"
 #include "serverlist/Signing.h"
+#include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 
 #include <arpa/inet.h>
 #include <deque>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -59,21 +59,11 @@ public:
             res.status = page.Status;
             res.set_content(page.Body, "text/html; charset=utf-8");
         });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        if (FPort <= 0)
-            throw std::runtime_error("cannot bind a loopback port");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-        while (!FServer.is_running())
-            std::this_thread::yield();
+        FLoopback.Start();
     }
-    ~TListService() {
-        FServer.stop();
-        FThread.join();
-    }
+    ~TListService() { FLoopback.Stop(); }
 
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(FPort) + path;
-    }
+    std::string Url(const std::string& path) const { return FLoopback.Url(path); }
     void Serve(const std::string& path, std::deque<TPage> pages) {
         std::lock_guard lock(FMutex);
         FPages[path] = std::move(pages);
@@ -95,9 +85,8 @@ public:
     }
 
 private:
-    httplib::Server FServer;
-    int FPort = 0;
-    std::thread FThread;
+    test::TLoopbackServer FLoopback;
+    httplib::Server& FServer = FLoopback.Server;
     std::mutex FMutex;
     std::map<std::string, std::deque<TPage>> FPages;
     std::vector<TRequest> FRequests;
