@@ -6,26 +6,15 @@
 #include "log/LogText.h"
 #include "platform/HostAddress.h"
 #include "platform/TickCount.h"
+#include "serverlist/JsonRead.h"
 #include "serverlist/ServerGrouping.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <charconv>
 #include <unordered_map>
 
 namespace tarn {
 namespace {
-
-// The server id as a number; nullopt when the text is not a decimal number (the local test
-// servers have none).
-std::optional<int32_t> ServerIdNumber(const std::string& text) {
-    int32_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [at, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || at != end)
-        return std::nullopt;
-    return value;
-}
 
 bool IsConnectable(const TServerItem* item) {
     return item && !item->Host().empty() && item->Port() > 0;
@@ -116,7 +105,7 @@ void TuClientApp::OpenGateConnection(TServerItem& item, const std::string& addre
     Print(TMessageType::mtWaringin, QStringLiteral("正在连接服务器"));
     FClientSocket->connectToHost(QString::fromStdString(address),
                                  static_cast<quint16>(item.Port()));
-    if (auto id = ServerIdNumber(item.Srvid()))
+    if (auto id = DecimalInteger(item.Srvid()))
         DisplayState().SelectedServerId = *id;
 }
 
@@ -174,7 +163,7 @@ void TuClientApp::LoadGameList() {
         nodes.push_back({false, NodeText(*entry.Item), index, entry.Item->FActive});
         servers.emplace_back(NodeText(*entry.Item), index);
         const bool isDefault =
-            savedId == 0 ? defaultNode < 0 : ServerIdNumber(entry.Item->Srvid()) == savedId;
+            savedId == 0 ? defaultNode < 0 : DecimalInteger(entry.Item->Srvid()) == savedId;
         if (isDefault)
             defaultNode = static_cast<int>(nodes.size()) - 1;
     }

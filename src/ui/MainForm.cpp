@@ -31,8 +31,6 @@
 namespace tarn {
 namespace {
 
-constexpr int kSplashImageTag = 9999;
-
 // The help-text rules of the inputs: entering one hides its help text; leaving one empty shows
 // the default help text again. What the player typed is never cleared with the help text.
 class THelpTextRules : public QObject {
@@ -119,9 +117,8 @@ void TMainForm::BindControls() {
     for (QWidget* component : FComponents) {
         const QString skinClass = SkinClassOf(component);
         if (skinClass == "TuWebBrowser") {
+            // Its page is loaded when the server list is shown.
             WebBrowser = static_cast<TuWebBrowser*>(component);
-            if (!WebBrowser->OpenUrl.isEmpty())
-                FApp.LoadWebPage(WebBrowser->OpenUrl);
         } else if (skinClass == "TuURLButton") {
             auto* button = static_cast<TuURLButton*>(component);
             const std::string url = button->URL.toStdString();

@@ -13,7 +13,6 @@
 
 namespace tarn {
 namespace {
-constexpr int kSplashImageTag = 9999;
 constexpr int kTimerMs = 1000;
 } // namespace
 

@@ -7,6 +7,10 @@
 namespace tarn {
 
 class TuClientApp;
+
+// The Tag the main window gives the skin images that this layer draws instead of itself.
+inline constexpr int kSplashImageTag = 9999;
+
 class TMainForm;
 
 // The application's main window in the framework's sense: it carries the operator's title and
