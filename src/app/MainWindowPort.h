@@ -10,6 +10,13 @@
 namespace tarn {
 
 struct TGateReply;
+struct TSmallInfo;
+
+// The icon of a message box.
+enum class TBoxIcon { biNone, biError, biInformation, biWarning };
+
+// The account dialogs that live for the whole run and are opened by the main window's buttons.
+enum class TAccountDialog { adNewAccount, adPhoneRegAccount, adChangePwd, adGetBackPwd };
 
 // One node of the server tree: a group, or a server given by its index in the server list.
 struct TServerTreeNode {
@@ -60,6 +67,19 @@ public:
     virtual void FillServerComboboxes(const std::vector<std::pair<QString, int>>& servers) = 0;
     // A reply of the login gate: a message box, and the account dialogs it closes or re-enables.
     virtual void ShowGateReply(const TGateReply& reply) = 0;
+
+    // The texts of the skin's account and password inputs (empty when the skin has none).
+    virtual QString AccountText() const = 0;
+    virtual QString PasswordText() const = 0;
+    virtual bool HasPhoneButton() const = 0;
+    // A modal application message box with an OK button.
+    virtual void ShowMessageBox(const QString& text, const QString& caption, TBoxIcon icon) = 0;
+    // Opens one of the lasting account dialogs centred over the window, without waiting.
+    virtual void ShowAccountDialog(TAccountDialog dialog) = 0;
+    // The sub-account choice after a login, centred and modal; returns when it has closed.
+    virtual void ShowSmallAccountDialog(const std::vector<TSmallInfo>& entries) = 0;
+    // The real-name binding after a scan login, centred and modal; returns when it has closed.
+    virtual void ShowRealNameDialog() = 0;
 };
 
 } // namespace tarn

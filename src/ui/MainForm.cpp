@@ -356,4 +356,30 @@ void TMainForm::ShowGateReply(const TGateReply& reply) {
     box.exec();
 }
 
+QString TMainForm::AccountText() const {
+    return EditID ? EditID->text() : QString();
+}
+
+QString TMainForm::PasswordText() const {
+    return EditPW ? EditPW->text() : QString();
+}
+
+void TMainForm::ShowMessageBox(const QString& text, const QString& caption, TBoxIcon icon) {
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case TBoxIcon::biNone: break;
+    case TBoxIcon::biError: boxIcon = QMessageBox::Critical; break;
+    case TBoxIcon::biInformation: boxIcon = QMessageBox::Information; break;
+    case TBoxIcon::biWarning: boxIcon = QMessageBox::Warning; break;
+    }
+    QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, this);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+// The account dialogs join the window with the account flows.
+void TMainForm::ShowAccountDialog(TAccountDialog) {}
+void TMainForm::ShowSmallAccountDialog(const std::vector<TSmallInfo>&) {}
+void TMainForm::ShowRealNameDialog() {}
+
 } // namespace tarn

@@ -70,6 +70,13 @@ public:
     std::optional<int> SelectedServerNode() const override;
     void FillServerComboboxes(const std::vector<std::pair<QString, int>>& servers) override;
     void ShowGateReply(const TGateReply& reply) override;
+    QString AccountText() const override;
+    QString PasswordText() const override;
+    bool HasPhoneButton() const override { return PhoneBtn != nullptr; }
+    void ShowMessageBox(const QString& text, const QString& caption, TBoxIcon icon) override;
+    void ShowAccountDialog(TAccountDialog dialog) override;
+    void ShowSmallAccountDialog(const std::vector<TSmallInfo>& entries) override;
+    void ShowRealNameDialog() override;
 
 protected:
     void moveEvent(QMoveEvent* event) override;
