@@ -371,4 +371,9 @@ std::string& HomePath() {
     return home;
 }
 
+std::string& ClientFolder() {
+    static std::string folder;
+    return folder;
+}
+
 } // namespace tarn
