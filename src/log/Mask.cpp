@@ -47,7 +47,9 @@ std::string MaskSecret(std::string_view secret) {
 
 std::string MaskSecretFields(std::string_view text) {
     static const std::regex kFormField(R"((?:^|[&?])([^=&?\s"]+)=([^&\s]*))");
-    static const std::regex kJsonField(R"re("([^"]+)"\s*:\s*("(?:[^"\\]|\\.)*"|[^,}\]\s]+))re");
+    // A nested object or array is not a value here, so that its members are looked at.
+    static const std::regex kJsonField(
+        R"re("([^"]+)"\s*:\s*("(?:[^"\\]|\\.)*"|[^,{}\[\]\s"][^,}\]\s]*))re");
     std::string masked = MaskMatches(std::string(text), kJsonField, true);
     return MaskMatches(masked, kFormField, false);
 }
