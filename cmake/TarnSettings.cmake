@@ -26,7 +26,17 @@ set(TARN_ANSI_CODEPAGE "CP936" CACHE STRING
     "iconv name of the system ANSI code page used by record texts and start records")
 set(TARN_LIST_SIGN_KEY "Tg8kWq2LmZr5Yb3N" CACHE STRING
     "Key that signs the gateway, mod-list and server-list requests")
+set(TARN_ACCOUNT_SIGN_KEY "Hq7LmWs3KdZa9RtYbVn2XcPf4GjUe8QoSi6TwMl1NhAk5BrDy0EvCxIz3FuOgJpR"
+    CACHE STRING "Key that signs the account service requests (64 letters and digits)")
+set(TARN_ACCOUNT_URL "https://account.tarnwick.net" CACHE STRING
+    "Base address of the account service: scheme, host, optional port, no trailing slash")
 
+if(NOT TARN_ACCOUNT_SIGN_KEY MATCHES "^[A-Za-z0-9]+$")
+  message(FATAL_ERROR "TARN_ACCOUNT_SIGN_KEY must be letters and digits")
+endif()
+if(NOT TARN_ACCOUNT_URL MATCHES "^https?://[^/]+$")
+  message(FATAL_ERROR "TARN_ACCOUNT_URL must be http(s)://host[:port] without a path")
+endif()
 string(LENGTH "${TARN_SEALED_TEXT_MARKER}" _tarn_marker_length)
 if(NOT _tarn_marker_length EQUAL 8)
   message(FATAL_ERROR "TARN_SEALED_TEXT_MARKER must be 8 characters")
@@ -34,7 +44,7 @@ endif()
 foreach(_tarn_password TARN_RECORD_PASSWORD_1 TARN_RECORD_PASSWORD_2 TARN_SKIN_PASSWORD
         TARN_START_RECORD_PASSWORD TARN_COMMON_TEXT_PASSWORD TARN_SEALED_TEXT_KEY
         TARN_GATE_TOKEN_PASSWORD TARN_GATE_ANSWER_PASSWORD TARN_GATE_CODER_PASSWORD
-        TARN_LIST_SIGN_KEY)
+        TARN_LIST_SIGN_KEY TARN_ACCOUNT_SIGN_KEY TARN_ACCOUNT_URL)
   if("${${_tarn_password}}" STREQUAL "")
     message(FATAL_ERROR "${_tarn_password} must not be empty")
   endif()

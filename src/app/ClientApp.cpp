@@ -1,5 +1,6 @@
 #include "app/ClientApp.h"
 
+#include "app/AccountFlow.h"
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
 #include "app/ProcessState.h"
@@ -8,7 +9,6 @@
 #include "net/HttpClient.h"
 #include "platform/Browser.h"
 #include "platform/CodePage.h"
-#include "platform/TickCount.h"
 #include "serverlist/GameType.h"
 #include "serverlist/ListRetrieval.h"
 #include "serverlist/ServerListCache.h"
@@ -28,7 +28,6 @@ constexpr int kStartupPassMs = 10;
 constexpr int kCountdownMs = 1000;
 constexpr int kIdleMs = 10;
 constexpr int kScanPollMs = 3000;
-constexpr uint32_t kScanLoginLimitMs = 59999;
 
 QTimer* MakeTimer(QObject* owner, int intervalMs) {
     auto* timer = new QTimer(owner);
@@ -72,14 +71,17 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     FMiniDownTimer = MakeTimer(this, kIdleMs);
     FTimerQuyery = MakeTimer(this, kScanPollMs);
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::StartupPass);
-    connect(FMiniTimer, &QTimer::timeout, this, &TuClientApp::PhoneCountdown);
-    connect(FTimerQuyery, &QTimer::timeout, this, &TuClientApp::ScanLoginPoll);
 
     FClientSocket = new QTcpSocket(this);
     connect(FClientSocket, &QTcpSocket::connected, this, &TuClientApp::ClientSocketConnect);
     connect(FClientSocket, &QTcpSocket::disconnected, this, &TuClientApp::ClientSocketDisconnect);
     connect(FClientSocket, &QTcpSocket::errorOccurred, this, &TuClientApp::ClientSocketError);
     connect(FClientSocket, &QTcpSocket::readyRead, this, &TuClientApp::ClientSocketRead);
+
+    // Last, as it fills the request environment with this machine's values.
+    FAccountFlow = new TAccountFlow(*this);
+    connect(FMiniTimer, &QTimer::timeout, FAccountFlow, &TAccountFlow::PhoneCountdown);
+    connect(FTimerQuyery, &QTimer::timeout, FAccountFlow, &TAccountFlow::ScanLoginPoll);
 }
 
 TuClientApp::~TuClientApp() {
@@ -235,29 +237,6 @@ int TuClientApp::GetMaxClient() const {
     return FServerInfo->FMaxClient;
 }
 
-void TuClientApp::PhoneCountdown() {
-    if (!FMainForm)
-        return;
-    const uint32_t now = static_cast<uint32_t>(TickCountMs());
-    // Unsigned difference, so the countdown survives the tick counter wrapping.
-    const int32_t left = static_cast<int32_t>(PhoneTickCount - now);
-    if (left > 0) {
-        FMainForm->SetPhoneButton(QString::number(left / 1000) + QStringLiteral("秒后"), false);
-        return;
-    }
-    FMiniTimer->stop();
-    FMainForm->SetPhoneButton(FMainForm->PhoneButtonHint(), true);
-}
-
-void TuClientApp::ScanLoginPoll() {
-    const uint32_t now = static_cast<uint32_t>(TickCountMs());
-    if (now - QueryTickCount > kScanLoginLimitMs) {
-        FTimerQuyery->stop();
-        return;
-    }
-    NotYetAvailable("LoginQueryQQandWXQuery");
-}
-
 void TuClientApp::LoadWebPage(const QString& address) {
     const std::string url = address.toStdString();
     if (!IsWebAddress(url)) {
@@ -298,7 +277,7 @@ void TuClientApp::StartGame() {
 }
 
 void TuClientApp::PhoneLbMouseDown() {
-    NotYetAvailable("PhoneLbMouseDown");
+    FAccountFlow->PhoneLbMouseDown();
 }
 
 void TuClientApp::ExitLauncher() {
@@ -308,13 +287,16 @@ void TuClientApp::ExitLauncher() {
 }
 
 void TuClientApp::ShowNewAccount() {
-    NotYetAvailable("ShowNewAccount");
+    if (FMainForm)
+        FMainForm->ShowAccountDialog(TAccountDialog::adNewAccount);
 }
 void TuClientApp::ShowChangePwd() {
-    NotYetAvailable("ShowChangePwd");
+    if (FMainForm)
+        FMainForm->ShowAccountDialog(TAccountDialog::adChangePwd);
 }
 void TuClientApp::ShowGetBackPwd() {
-    NotYetAvailable("ShowGetBackPwd");
+    if (FMainForm)
+        FMainForm->ShowAccountDialog(TAccountDialog::adGetBackPwd);
 }
 
 void TuClientApp::OpenURL(const QString& address) {
@@ -339,22 +321,16 @@ void TuClientApp::ToggleResolutionList() {
 }
 
 void TuClientApp::ShowPhoneRegAccount() {
-    NotYetAvailable("ShowPhoneRegAccount");
+    if (FMainForm)
+        FMainForm->ShowAccountDialog(TAccountDialog::adPhoneRegAccount);
 }
 
 void TuClientApp::SetLoginPasswd() {
-    if (!FMainForm)
-        return;
-    const std::optional<bool> checked = FMainForm->LoginExchangeChecked();
-    if (!checked)
-        return;
-    FLoginByPassword = *checked;
-    FMainForm->ShowPhoneButton(!FLoginByPassword);
+    FAccountFlow->SetLoginPasswd();
 }
 
 void TuClientApp::LoginQueryQQandWXUrl(int kind) {
-    LogFormat("LoginQueryQQandWXUrl %d", kind);
-    NotYetAvailable("LoginQueryQQandWXUrl");
+    FAccountFlow->LoginQueryQQandWXUrl(kind);
 }
 
 void TuClientApp::Start360() {

@@ -26,6 +26,7 @@ class QTcpSocket;
 namespace tarn {
 
 class IuMainWindow;
+class TAccountFlow;
 class TListRetrieval;
 struct TListEnvironment;
 struct TUpdateItem;
@@ -73,7 +74,6 @@ public:
     IuMainWindow* MainForm() const { return FMainForm; }
 
     bool AtCheckVer() const { return FAtCheckVer; }
-    bool LoginByPassword() const { return FLoginByPassword; }
     TServerInfo& ServerInfo() { return *FServerInfo; }
 
     // Addresses of the skin's home-page, pay-page and contact-page buttons.
@@ -87,6 +87,8 @@ public:
     void ConnectSelectedServer();
 
     TListRetrieval& ListRetrieval() { return *FListRetrieval; }
+    // Logins, scan logins and the account dialogs' requests.
+    TAccountFlow& AccountFlow() { return *FAccountFlow; }
 
     // Fetches the notice page of the skin's browser (web addresses only) and shows it.
     void LoadWebPage(const QString& address);
@@ -127,8 +129,6 @@ private:
     THttpResponse WorkerHttpGet(const std::string& url, THttpOptions options);
     // Runs step on this object's thread and waits for it (inline when already there).
     void RunOnUi(const std::function<void()>& step);
-    void PhoneCountdown();
-    void ScanLoginPoll();
     void NotYetAvailable(const char* operation);
 
     TServerItem* ServerAt(int index);
@@ -148,7 +148,6 @@ private:
     bool FTryConnecting = false;
     bool FConnected = false;
     bool FNeedTokenID = false;
-    bool FLoginByPassword = true;
     IuMainWindow* FMainForm = nullptr;
     QTcpSocket* FClientSocket;
     std::unique_ptr<TServerInfo> FServerInfo;
@@ -157,6 +156,7 @@ private:
     TGateReceiver FGateReceiver;
     TGateFrameCounter FCode;
     std::unique_ptr<TListRetrieval> FListRetrieval;
+    TAccountFlow* FAccountFlow; // a child of this object
     std::atomic<bool> FClosing = false;
     std::mutex FClosingLock;
     std::condition_variable FClosingSignal;

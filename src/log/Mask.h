@@ -9,8 +9,12 @@ namespace tarn {
 // its length (an empty secret stays empty, which is itself worth knowing).
 std::string MaskSecret(std::string_view secret);
 
-// Masks the values of secret-looking fields (names containing "pass", "pwd", "token", "code",
-// "secret" or "key", in any case) in a form body ("a=1&password=x") or a JSON text
+// Whether a field of that name carries a secret: its name contains "pass", "pwd", "token",
+// "code", "secret", "key", "credential" or "session", in any case.
+bool IsSecretFieldName(std::string_view name);
+
+// Masks the values of secret fields (IsSecretFieldName) in a form body ("a=1&password=x") or a JSON
+// text
 // ({"token":"x"}); everything else is kept so the line stays useful.
 std::string MaskSecretFields(std::string_view text);
 

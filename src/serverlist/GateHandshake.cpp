@@ -5,7 +5,7 @@
 #include "config/TarnSettings.h"
 #include "platform/CodePage.h"
 #include "serverlist/GateText.h"
-#include "serverlist/TextDigest.h"
+#include "config/TextDigest.h"
 
 #include <array>
 #include <openssl/rand.h>

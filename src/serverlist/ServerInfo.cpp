@@ -1,7 +1,7 @@
 #include "serverlist/ServerInfo.h"
 
 #include "serverlist/JsonRead.h"
-#include "serverlist/TextDigest.h"
+#include "config/TextDigest.h"
 
 #include <algorithm>
 

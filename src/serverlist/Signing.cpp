@@ -1,8 +1,7 @@
 #include "serverlist/Signing.h"
 
 #include "config/TarnSettings.h"
-#include "platform/CodePage.h"
-#include "serverlist/TextDigest.h"
+#include "config/TextDigest.h"
 
 #include <ctime>
 
@@ -30,13 +29,6 @@ std::string Signature(const std::string& signedText, int64_t t) {
 }
 
 } // namespace
-
-std::string SignDigest(std::string_view text) {
-    std::string bytes;
-    for (char16_t unit : Utf8ToUtf16(text))
-        bytes += unit <= 0x7F ? static_cast<char>(unit) : '?';
-    return Md5Hex(bytes);
-}
 
 int64_t SigningClock() {
     return static_cast<int64_t>(std::time(nullptr));

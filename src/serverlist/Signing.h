@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/TextDigest.h" // SignDigest
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,12 +11,6 @@ namespace tarn {
 // Service paths that list addresses are signed for.
 inline constexpr char kModListServicePath[] = "/gsl/auth/mod_list_auth";
 inline constexpr char kServerListServicePath[] = "/gsl/auth/server_list_auth";
-
-// 32 lower-case hexadecimal digits of the MD5 of a UTF-8 text taken one byte per UTF-16 code
-// unit: units up to 0x7F as themselves, every other unit (each half of a surrogate pair, and
-// each malformed sequence) as '?'. The services sign texts that way, so this is not the MD5
-// of the UTF-8 bytes.
-std::string SignDigest(std::string_view text);
 
 // The request time of the signed list requests: Unix time in seconds.
 int64_t SigningClock();

@@ -64,6 +64,8 @@ TEST(Mask, SecretsNeverReachTheLine) {
         {R"({"token":"t0k","user_id":7,"access_token":"a\"b"})",
          R"({"token":"******","user_id":7,"access_token":"******"})"},
         {R"({"sdk_app_key": 12345, "name": "x"})", R"({"sdk_app_key": ******, "name": "x"})"},
+        {R"({"data":{"token":"t","ext":{"login_credential":"c"}},"sessionid":"s"})",
+         R"({"data":{"token":"******","ext":{"login_credential":"******"}},"sessionid":"******"})"},
         {"nothing secret here", "nothing secret here"},
     };
     for (const auto& c : cases)

@@ -85,14 +85,19 @@ public:
     std::string Origin() const { return "http://127.0.0.1:" + std::to_string(HttpPort()); }
 
     // Waits, bounded, for a printed line containing text.
-    bool SawLine(const std::string& text) {
+    bool SawLine(const std::string& text) { return !LineWith(text).empty(); }
+
+    // The last printed line containing text, waiting for one (bounded); empty when none came.
+    std::string LineWith(const std::string& text) {
         std::unique_lock lock(FMutex);
-        return FNewLine.wait_for(lock, std::chrono::seconds(20), [&] {
+        std::string found;
+        FNewLine.wait_for(lock, std::chrono::seconds(20), [&] {
             for (const std::string& line : FLines)
                 if (line.find(text) != std::string::npos)
-                    return true;
-            return false;
+                    found = line;
+            return !found.empty();
         });
+        return found;
     }
 
 private:

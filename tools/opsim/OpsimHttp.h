@@ -36,6 +36,8 @@ public:
     void Stop();
 
     int Port() const { return FPort; }
+    // For services that add their own routes before Start.
+    httplib::Server& Server() { return *FServer; }
 
 private:
     void Answer(const httplib::Request& request, httplib::Response& response);

@@ -255,7 +255,8 @@ std::optional<TOpsimScenario> LoadOpsimScenario(const std::string& path, std::st
         const TJson json = TJson::parse(ReadFile(file, path), nullptr, false);
         Require(!json.is_discarded(), path + ": not valid JSON");
         RequireKeys(json, "scenario",
-                    {"http", "gateway", "modLists", "serverLists", "backups", "files", "gates"});
+                    {"http", "gateway", "modLists", "serverLists", "backups", "files", "gates",
+                     "accounts"});
         TOpsimScenario scenario;
         std::set<std::string> seen;
         std::vector<TSameAs> sameAs;
@@ -280,6 +281,11 @@ std::optional<TOpsimScenario> LoadOpsimScenario(const std::string& path, std::st
             ReadFiles(json.at("files"), file.parent_path(), scenario, seen);
         if (json.contains("gates"))
             ReadGates(json.at("gates"), scenario);
+        if (json.contains("accounts")) {
+            std::string accountsWhy;
+            scenario.Accounts = ReadOpsimAccounts(json.at("accounts"), accountsWhy);
+            Require(scenario.Accounts.has_value(), accountsWhy);
+        }
         return scenario;
     } catch (const TScenarioError& error) {
         why = error.what();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpsimAccount.h"
 #include "serverlist/GateMessage.h"
 
 #include <map>
@@ -47,6 +48,7 @@ struct TOpsimScenario {
     int HttpPort = 0;                          // 0: any free port
     std::map<std::string, TOpsimRoute> Routes; // by exact request path
     std::vector<TOpsimGateSpec> Gates;
+    std::optional<TOpsimAccountSpec> Accounts; // the account service, when the scenario has one
 };
 
 // Longest delay a "slow" route may ask for.

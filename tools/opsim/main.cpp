@@ -1,6 +1,7 @@
 // tarn-opsim: the operator's services on loopback, for the demo, the tests and trying a
 // launcher before going live.
 
+#include "OpsimAccount.h"
 #include "OpsimGate.h"
 #include "OpsimHttp.h"
 #include "OpsimOutput.h"
@@ -18,12 +19,15 @@ namespace {
 constexpr const char* kUsage = R"(Usage: tarn-opsim --config SCENARIO.json
 
 Serves a scenario of the operator's services on 127.0.0.1 only: the list service (gateway,
-signed mod and server lists, plain or sealed, backups, static files) over HTTP and the login
+signed mod and server lists, plain or sealed, backups, static files), the account service
+(signed logins, phone codes, password changes, real names, scan logins) over HTTP and the login
 gates over TCP. docs/opsim.md describes the scenario.
 
 On start one JSON line gives the ports in use, for example
   {"http":18080,"gates":{"s101":17001}}
-then one line follows per request and gate connection. SIGTERM or SIGINT stops it.
+then one line follows per request and gate connection; phone codes appear as
+  account phone code for 13800138000: 123456
+SIGTERM or SIGINT stops it.
 
   --config FILE     the scenario
   --help            show this help
@@ -73,6 +77,11 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     tarn::TOpsimHttp http(*scenario);
+    std::unique_ptr<tarn::TOpsimAccount> accounts;
+    if (scenario->Accounts) {
+        accounts = std::make_unique<tarn::TOpsimAccount>(*scenario->Accounts);
+        accounts->Register(http.Server());
+    }
     if (!http.Start(why))
         return Fail(why);
     std::vector<std::unique_ptr<tarn::TOpsimGate>> gates;
@@ -92,6 +101,8 @@ int main(int argc, char** argv) {
     tarn::PrintOpsimLine(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
     for (auto& gate : gates)
         gate->Stop();
+    if (accounts)
+        accounts->Stop();
     http.Stop();
     return 0;
 }

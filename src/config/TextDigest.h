@@ -12,4 +12,10 @@ std::string Md5Hex(std::string_view bytes);
 // character the code page lacks is hashed as its UTF-8 bytes.
 std::string AnsiTextMd5(std::string_view utf8);
 
+// 32 lower-case hexadecimal digits of the MD5 of a UTF-8 text taken one byte per UTF-16 code
+// unit: units up to 0x7F as themselves, every other unit (each half of a surrogate pair, and
+// each malformed sequence) as '?'. The list and account services sign texts that way, so this
+// is not the MD5 of the UTF-8 bytes.
+std::string SignDigest(std::string_view text);
+
 } // namespace tarn

@@ -1,4 +1,4 @@
-#include "serverlist/TextDigest.h"
+#include "config/TextDigest.h"
 
 #include "platform/CodePage.h"
 
@@ -28,6 +28,13 @@ std::string AnsiTextMd5(std::string_view utf8) {
     std::transform(hex.begin(), hex.end(), hex.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return hex;
+}
+
+std::string SignDigest(std::string_view text) {
+    std::string bytes;
+    for (char16_t unit : Utf8ToUtf16(text))
+        bytes += unit <= 0x7F ? static_cast<char>(unit) : '?';
+    return Md5Hex(bytes);
 }
 
 } // namespace tarn

@@ -1,0 +1,307 @@
+#include "app/AccountFlow.h"
+
+#include "account/AccountPost.h"
+#include "account/AccountService.h"
+#include "account/DeviceIdentity.h"
+#include "account/LoginReply.h"
+#include "account/ReplyCheck.h"
+#include "app/ClientApp.h"
+#include "app/LocalSettings.h"
+#include "app/MainWindowPort.h"
+#include "config/AppendedData.h"
+#include "config/TarnSettings.h"
+#include "log/LogText.h"
+#include "log/Mask.h"
+#include "platform/DeviceInfo.h"
+#include "platform/TickCount.h"
+
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+namespace tarn {
+namespace {
+
+constexpr uint32_t kPhoneCountdownMs = 60000;
+constexpr uint32_t kScanLoginLimitMs = 60000;
+constexpr int kLoginCodeType = 5;
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// Counts something of the flow as open for as long as it lives.
+class TBusyScope {
+public:
+    explicit TBusyScope(int& busy) : FBusy(busy) { ++FBusy; }
+    ~TBusyScope() { --FBusy; }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+
+private:
+    int& FBusy;
+};
+
+// The wait cursor over every window of a GUI run.
+class TWaitCursor {
+public:
+    TWaitCursor() : FGui(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (FGui)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~TWaitCursor() {
+        if (FGui)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+private:
+    bool FGui;
+};
+
+} // namespace
+
+TAccountFlow::TAccountFlow(TuClientApp& app)
+    : QObject(&app), FApp(app), FTick([] { return static_cast<uint32_t>(TickCountMs()); }) {
+    // Reading the machine takes a few milliseconds, so it is done here, once, on this thread.
+    TRequestEnvironment& environment = RequestEnvironment();
+    environment.os = GetOSName();
+    environment.device_id = MakeDeviceId();
+}
+
+TFieldSource TAccountFlow::FieldSource() const {
+    TRequestEnvironment& environment = RequestEnvironment();
+    environment.width = DisplayState().ResolutionWidth;
+    environment.height = DisplayState().ResolutionHeight;
+    return TFieldSource{ExecutableStructure(), DisplayState().SelectedServerId, environment,
+                        AccountSession()};
+}
+
+void TAccountFlow::ShowError(const std::string& text) {
+    if (IuMainWindow* window = FApp.MainForm()) {
+        TBusyScope open(FBusy);
+        window->ShowMessageBox(QString::fromStdString(text), QStringLiteral("提示"),
+                               TBoxIcon::biError);
+    }
+}
+
+THttpResponse TAccountFlow::PostBesideWindow(const std::string& url, const TEntryList& list) {
+    // The window keeps painting and the timers keep firing while the request runs, but no
+    // input reaches it: the flow goes on only with the reply.
+    THttpResponse response;
+    QEventLoop loop;
+    std::thread worker([&response, &loop, &url, &list] {
+        response = PostAccountRequest(url, list);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    {
+        TWaitCursor wait;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    worker.join();
+    return response;
+}
+
+bool TAccountFlow::SendPost(const TAccountRequest& request, const std::string& aError,
+                            std::string& resultStr) {
+    TBusyScope open(FBusy);
+    LogText(SendLogLine(request.Signed));
+    const THttpResponse response =
+        PostBesideWindow(AccountBaseAddress() + request.Path, request.Signed);
+    LogText(ReplyLogLine(response.Ok ? ReplyText(response) : response.Error));
+    const TReplyOutcome outcome = CheckReply(response, aError, AccountSession());
+    if (outcome.ShowMessage)
+        ShowError(outcome.Message);
+    resultStr = outcome.ResultStr;
+    return outcome.Ok;
+}
+
+void TAccountFlow::LoginParam(const QString& account, const QString& password) {
+    LogFormat("登录游戏 %s %s", Utf8(account).c_str(), MaskSecret(Utf8(password)).c_str());
+    TAccountSession& session = AccountSession();
+    session.account = Utf8(account);
+    session.password = Utf8(password);
+    const TAccountRequest request =
+        LoginRequest(FieldSource(), Utf8(account), Utf8(password), settings::kAccountSignKey);
+    std::string result;
+    if (SendPost(request, "登录失败", result))
+        LoginParamReturn(account, result);
+}
+
+void TAccountFlow::LoginParamReturn(const QString& account, const std::string& st) {
+    TAccountSession& session = AccountSession();
+    const TLoginDecision decision = ApplyLoginReply(Utf8(account), st, session);
+    switch (decision.Next) {
+    case TLoginNext::lnStartGame: {
+        TBusyScope open(FBusy); // the game start may ask the player something
+        FApp.StartGame();
+        break;
+    }
+    case TLoginNext::lnChooseSmallAccount:
+        if (IuMainWindow* window = FApp.MainForm()) {
+            TBusyScope open(FBusy);
+            window->ShowSmallAccountDialog(decision.SmallAccounts);
+        }
+        break;
+    case TLoginNext::lnRealName:
+    case TLoginNext::lnNothing:
+        break;
+    }
+    if (decision.ClearUserId)
+        session.user_id.clear();
+    if (decision.ClearSmallId)
+        session.small_id.clear();
+}
+
+void TAccountFlow::SetLoginPasswd() {
+    IuMainWindow* window = FApp.MainForm();
+    if (!window)
+        return;
+    const std::optional<bool> checked = window->LoginExchangeChecked();
+    if (!checked)
+        return;
+    AccountSession().password_mode = *checked;
+    window->ShowPhoneButton(!*checked);
+}
+
+void TAccountFlow::PhoneLbMouseDown() {
+    if (IuMainWindow* window = FApp.MainForm())
+        PhoneCodeParam(kLoginCodeType, window->AccountText());
+}
+
+bool TAccountFlow::PhoneCodeParam(int nType, const QString& phoneNumber) {
+    LogFormat("发送手机短信 [%d]%s", nType, Utf8(phoneNumber).c_str());
+    const TAccountRequest request =
+        PhoneCodeRequest(FieldSource(), nType, Utf8(phoneNumber), settings::kAccountSignKey);
+    std::string result;
+    if (!SendPost(request, "手机验证码", result))
+        return false;
+    ApplyPhoneCodeReply(nType, result, AccountSession());
+    IuMainWindow* window = FApp.MainForm();
+    if (nType == kLoginCodeType && window && window->HasPhoneButton()) {
+        window->SetPhoneButton(QStringLiteral("60"), false);
+        FApp.PhoneTickCount = FTick() + kPhoneCountdownMs;
+        FApp.FMiniTimer->start();
+    }
+    return true;
+}
+
+void TAccountFlow::PhoneCountdown() {
+    IuMainWindow* window = FApp.MainForm();
+    if (!window)
+        return;
+    // Unsigned difference, so the countdown survives the tick counter wrapping.
+    const int32_t left = static_cast<int32_t>(FApp.PhoneTickCount - FTick());
+    if (left > 0) {
+        window->SetPhoneButton(QString::number(left / 1000) + QStringLiteral("秒后"), false);
+        return;
+    }
+    FApp.FMiniTimer->stop();
+    window->SetPhoneButton(window->PhoneButtonHint(), true);
+}
+
+bool TAccountFlow::ChangePasswdParam(const QString& sAccount, const QString& sPasswd1,
+                                     const QString& sPasswd2, const QString& sCode) {
+    LogFormat("用户修改密码 [%s]p1:%s p2:%s %s", Utf8(sAccount).c_str(),
+              MaskSecret(Utf8(sPasswd1)).c_str(), MaskSecret(Utf8(sPasswd2)).c_str(),
+              MaskSecret(Utf8(sCode)).c_str());
+    const TAccountRequest request =
+        ChangePasswdRequest(FieldSource(), Utf8(sAccount), Utf8(sPasswd1), Utf8(sPasswd2),
+                            Utf8(sCode), settings::kAccountSignKey);
+    std::string result;
+    return SendPost(request, "用户修改密码", result);
+}
+
+bool TAccountFlow::RealNameParam(const QString& cardName, const QString& cardId) {
+    LogFormat("实名认证 %s", AccountSession().small_id.c_str());
+    const TAccountRequest request =
+        RealNameRequest(FieldSource(), Utf8(cardName), Utf8(cardId), GetDeviceName(),
+                        GetEquipmentNum(), settings::kAccountSignKey);
+    std::string result;
+    return SendPost(request, "实名认证", result);
+}
+
+bool TAccountFlow::PhoneRegAccountParam(const QString&, const QString&, const QString&,
+                                        const QString&, const QString&, const QString&) {
+    // The service offers no phone registration; the dialog stays open.
+    return false;
+}
+
+void TAccountFlow::SendGetBackPassWord(const QString&, const QString&, const QString&,
+                                       const QString&, const QString&, const QString&,
+                                       const QString&) {
+    // The service offers no password recovery.
+}
+
+void TAccountFlow::StartGame() {
+    FApp.StartGame();
+}
+
+void TAccountFlow::LoginQueryQQandWXUrl(int kind) {
+    LogFormat("LoginQueryQQandWXUrl %d", kind);
+    const TAccountRequest request =
+        ThirdLoginUrlRequest(FieldSource(), kind, settings::kAccountSignKey);
+    std::string result;
+    if (!SendPost(request, "", result))
+        return;
+    const nlohmann::json data = nlohmann::json::parse(result, nullptr, false);
+    const auto text = [&data](const char* name) {
+        return data.is_object() && data.contains(name) && data[name].is_string()
+                   ? data[name].get<std::string>()
+                   : std::string();
+    };
+    AccountSession().query_key = text("query_key");
+    const std::string page = text("third_login_url");
+    if (AccountSession().query_key.empty() || page.empty())
+        return;
+    // A running poll goes on without a pause; its minute starts again.
+    if (!FApp.FTimerQuyery->isActive())
+        FApp.FTimerQuyery->start();
+    FApp.QueryTickCount = FTick();
+    FApp.OpenURL(QString::fromStdString(page));
+}
+
+void TAccountFlow::ScanLoginPoll() {
+    if (FTick() - FApp.QueryTickCount >= kScanLoginLimitMs) {
+        FApp.FTimerQuyery->stop();
+        return;
+    }
+    if (FBusy > 0)
+        return;
+    LoginQueryQQandWXQuery();
+}
+
+void TAccountFlow::LoginQueryQQandWXQuery() {
+    const TAccountRequest request =
+        ThirdLoginResultRequest(FieldSource(), settings::kAccountSignKey);
+    std::string result;
+    if (!SendPost(request, "", result))
+        return;
+    TAccountSession& session = AccountSession();
+    const TLoginDecision decision = ApplyScanLoginReply(result, session);
+    switch (decision.Next) {
+    case TLoginNext::lnRealName:
+        if (IuMainWindow* window = FApp.MainForm()) {
+            TBusyScope open(FBusy);
+            window->ShowRealNameDialog();
+        }
+        break;
+    case TLoginNext::lnStartGame: {
+        TBusyScope open(FBusy); // the game start may ask the player something
+        FApp.StartGame();
+        break;
+    }
+    case TLoginNext::lnChooseSmallAccount:
+    case TLoginNext::lnNothing:
+        break;
+    }
+    if (decision.ClearUserId)
+        session.user_id.clear();
+    if (decision.ClearSmallId)
+        session.small_id.clear();
+}
+
+} // namespace tarn

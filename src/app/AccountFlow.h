@@ -1,0 +1,74 @@
+#pragma once
+
+#include "account/AccountRequests.h"
+#include "app/AccountRequests.h"
+#include "net/HttpClient.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tarn {
+
+class TuClientApp;
+
+// The account flows of the launcher: password and phone-code login, the phone-code countdown,
+// scan login with its polling, and the requests of the account dialogs. Each request is posted
+// beside the window while the windows take no input; the flow itself goes on in order with the
+// reply, on the UI thread. Failures are reported to the player in message boxes.
+class TAccountFlow : public QObject, public IuAccountRequests {
+    Q_OBJECT
+public:
+    // Fills the request environment's os and device id.
+    explicit TAccountFlow(TuClientApp& app);
+
+    // IuAccountRequests
+    bool PhoneCodeParam(int nType, const QString& phoneNumber) override;
+    bool ChangePasswdParam(const QString& sAccount, const QString& sPasswd1,
+                           const QString& sPasswd2, const QString& sCode) override;
+    bool RealNameParam(const QString& cardName, const QString& cardId) override;
+    bool PhoneRegAccountParam(const QString& sId, const QString& sCode, const QString& sUserName,
+                              const QString& sPasswd2, const QString& truename,
+                              const QString& idCard) override;
+    void SendGetBackPassWord(const QString& id, const QString& newPass, const QString& q1,
+                             const QString& a1, const QString& q2, const QString& a2,
+                             const QString& birthday) override;
+    void StartGame() override;
+
+    // The password (or phone-code) login; on success the game starts, possibly after the
+    // sub-account choice.
+    void LoginParam(const QString& account, const QString& password);
+    void LoginParamReturn(const QString& account, const std::string& st);
+    // Takes the login mode from the skin's switch.
+    void SetLoginPasswd();
+    // The phone-code button: a login code for the account text.
+    void PhoneLbMouseDown();
+    // FMiniTimer's tick.
+    void PhoneCountdown();
+    // Starts a scan login: kScanLoginWeChat or kScanLoginQQ.
+    void LoginQueryQQandWXUrl(int kind);
+    void LoginQueryQQandWXQuery();
+    // FTimerQuyery's tick: polls until a minute has passed since the page opened. A tick while
+    // a message box, dialog or request of this flow is open is skipped, so that one completed
+    // scan login never opens a second dialog over the first.
+    void ScanLoginPoll();
+
+    // The millisecond tick counter the countdown and the poll limit read.
+    void SetTickSource(std::function<uint32_t()> tick) { FTick = std::move(tick); }
+
+private:
+    // Posts a request and checks its reply; on failure the player has been told.
+    bool SendPost(const TAccountRequest& request, const std::string& aError,
+                  std::string& resultStr);
+    THttpResponse PostBesideWindow(const std::string& url, const TEntryList& list);
+    void ShowError(const std::string& text);
+    TFieldSource FieldSource() const;
+
+    TuClientApp& FApp;
+    std::function<uint32_t()> FTick;
+    int FBusy = 0; // message boxes, dialogs and requests of this flow open right now
+};
+
+} // namespace tarn

@@ -1,0 +1,212 @@
+#include "platform/DeviceInfo.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <optional>
+#include <pthread.h>
+#include <sched.h>
+#include <sstream>
+#include <unistd.h>
+#if defined(__linux__)
+#include <linux/if_packet.h>
+#endif
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#define TARN_HAVE_CPUID 1
+#endif
+
+namespace tarn {
+namespace {
+
+std::string ReadSmallFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text(4096, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return text;
+}
+
+std::string Trim(std::string text) {
+    const auto blank = [](unsigned char c) { return c <= ' ' || c == 0x7F; };
+    while (!text.empty() && blank(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    size_t start = 0;
+    while (start < text.size() && blank(static_cast<unsigned char>(text[start])))
+        ++start;
+    return text.substr(start);
+}
+
+// "E:ID_SERIAL_SHORT=…" of the udev database entry of a block device ("8:0").
+std::string UdevSerial(const std::string& majorMinor) {
+    std::ifstream in("/run/udev/data/b" + majorMinor);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("E:ID_SERIAL_SHORT="))
+            return line.substr(18);
+    return {};
+}
+
+#ifdef TARN_HAVE_CPUID
+struct TCpuId {
+    unsigned Eax = 0, Ebx = 0, Ecx = 0, Edx = 0;
+};
+
+// Function 1 on the lowest processor of this thread's set: EBX carries the processor's own
+// number, so reading on whichever processor the thread happens to run would not be stable.
+std::optional<TCpuId> CpuIdOnFirstProcessor() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const bool pinned = [&] {
+        if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0)
+            return false;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &allowed))
+                continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+        }
+        return false;
+    }();
+    TCpuId id;
+    const bool read = __get_cpuid(1, &id.Eax, &id.Ebx, &id.Ecx, &id.Edx) != 0;
+    if (pinned)
+        pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
+    if (!read)
+        return std::nullopt;
+    return id;
+}
+#endif
+
+} // namespace
+
+std::vector<TAdapterAddress> AdapterAddresses() {
+    std::vector<TAdapterAddress> addresses;
+#if defined(__linux__)
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return addresses;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET ||
+            (entry->ifa_flags & IFF_LOOPBACK))
+            continue;
+        const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
+        if (link->sll_halen != 6)
+            continue;
+        TAdapterAddress address;
+        std::copy_n(link->sll_addr, 6, address.begin());
+        addresses.push_back(address);
+    }
+    freeifaddrs(list);
+#endif
+    return addresses;
+}
+
+std::string FormatAdapterAddress(const std::vector<TAdapterAddress>& addresses) {
+    TAdapterAddress chosen{};
+    for (const TAdapterAddress& address : addresses)
+        if (address[0] != 0) {
+            chosen = address;
+            break;
+        }
+    char text[18];
+    std::snprintf(text, sizeof text, "%.2X-%.2X-%.2X-%.2X-%.2X-%.2X", chosen[0], chosen[1],
+                  chosen[2], chosen[3], chosen[4], chosen[5]);
+    return text;
+}
+
+std::string GetAdapterAddress() {
+    return FormatAdapterAddress(AdapterAddresses());
+}
+
+std::string GetDiskSerial() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> disks;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/sys/block", error))
+        if (fs::exists(entry.path() / "device", error))
+            disks.push_back(entry.path());
+    if (disks.empty())
+        return {};
+    std::sort(disks.begin(), disks.end());
+    const fs::path& first = disks.front();
+    std::string serial = Trim(ReadSmallFile(first / "device" / "serial"));
+    if (serial.empty())
+        serial = Trim(ReadSmallFile(first / "serial"));
+    if (serial.empty())
+        serial = Trim(UdevSerial(Trim(ReadSmallFile(first / "dev"))));
+    return Trim(serial.substr(0, 20));
+}
+
+std::string GetCpuIdText() {
+#ifdef TARN_HAVE_CPUID
+    if (const std::optional<TCpuId> id = CpuIdOnFirstProcessor()) {
+        char text[36];
+        std::snprintf(text, sizeof text, "%.8X-%.8X-%.8X-%.8X", id->Eax, id->Ebx, id->Ecx, id->Edx);
+        return text;
+    }
+#endif
+    return {};
+}
+
+std::string EquipmentNumFromEcx(uint32_t ecx) {
+    const int64_t value = static_cast<int32_t>(ecx);
+    // The most negative value has no positive counterpart in 32 bits and stays as it is.
+    return std::to_string(value == INT32_MIN ? value : (value < 0 ? -value : value));
+}
+
+std::string GetEquipmentNum() {
+#ifdef TARN_HAVE_CPUID
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+        return EquipmentNumFromEcx(ecx);
+#endif
+    return "0";
+}
+
+std::string OsNameFromRelease(const std::string& osRelease) {
+    std::string pretty, name, version;
+    std::istringstream lines(osRelease);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string value = Trim(line.substr(equals + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        const std::string key = line.substr(0, equals);
+        if (key == "PRETTY_NAME")
+            pretty = value;
+        else if (key == "NAME")
+            name = value;
+        else if (key == "VERSION")
+            version = value;
+    }
+    if (!pretty.empty())
+        return pretty;
+    if (!name.empty())
+        return version.empty() ? name : name + " " + version;
+    return "Linux";
+}
+
+std::string GetOSName() {
+    std::string release = ReadSmallFile("/etc/os-release");
+    if (release.empty())
+        release = ReadSmallFile("/usr/lib/os-release");
+    return OsNameFromRelease(release);
+}
+
+std::string GetDeviceName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return std::string(name).substr(0, 15);
+}
+
+} // namespace tarn

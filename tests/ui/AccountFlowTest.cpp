@@ -1,0 +1,204 @@
+// The account flows of the launcher against tarn-opsim's account service, with the real main
+// window; message boxes are read and closed as they open.
+
+#include "app/AccountFlow.h"
+
+#include "SkinTestSupport.h"
+#include "account/AccountService.h"
+#include "app/ClientApp.h"
+#include "app/LocalSettings.h"
+#include "config/AppendedData.h"
+#include "config/TarnSettings.h"
+#include "opsim/OpsimProcess.h"
+#include "platform/UserFolders.h"
+#include "serverlist/ServerListCache.h"
+#include "ui/MainForm.h"
+#include "ui/controls/Edits.h"
+#include "ui/controls/PhoneBtn.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace tarn {
+namespace {
+
+using nlohmann::json;
+using test::Component;
+using test::Text;
+
+constexpr char kTitle[] = "AccountFlowTest";
+
+// The application object with the game start and the browser recorded, since the game start
+// is not this flow's and a test must not open a browser.
+class TRecordingApp : public TuClientApp {
+public:
+    TRecordingApp() : TuClientApp("/nonexistent/launcher") {}
+    void StartGame() override { StartedWithSmallId.push_back(AccountSession().small_id); }
+    void OpenURL(const QString& address) override { Opened.push_back(address); }
+
+    std::vector<std::string> StartedWithSmallId;
+    QStringList Opened;
+};
+
+json Scenario() {
+    return {{"accounts",
+             {{"users",
+               {{{"username", "demo"},
+                 {"password", "Pw-demo-4711"},
+                 {"phone", "13800138000"},
+                 {"isReal", 0},
+                 {"smallList",
+                  {{{"small_id", "s1"}, {"username", "d1"}},
+                   {{"small_id", "s2"}, {"username", "d2"}}}}},
+                {{"username", "scanner"}, {"isReal", 1}, {"smallList", {{{"small_id", "w9"}}}}}}},
+              {"scanLogin", {{"username", "scanner"}, {"afterPolls", 2}}}}}};
+}
+
+class AccountFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ExecutableStructure().sTitle = kTitle;
+        AccountSession() = {};
+        std::remove((UserPrivateFolder() + "tarnwick.log").c_str());
+        std::remove((UserPrivateFolder() + "tarnwick.log.1").c_str());
+        setenv(kAccountUrlVariable, FOpsim.Origin().c_str(), 1);
+        FApp = std::make_unique<TRecordingApp>();
+        FForm = std::make_unique<TMainForm>(*FApp, nullptr);
+        FForm->LoadFromComponentStream(skin::WriteComponentStream(
+            Component("TMainForm", "MainForm", {},
+                      {Component("TuIDEdit", "account"), Component("TuPWEdit", "password"),
+                       Component("TuPhoneBtn", "phone", {{"Caption", Text("获取验证码")}})})));
+        FApp->SetMainForm(FForm.get());
+        FApp->AccountFlow().SetTickSource([this] { return FNow; });
+        // Every modal window that opens is read and closed.
+        QObject::connect(&FCloser, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                FBoxes.push_back(box->windowTitle() + "|" + box->text());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        FCloser.start(5);
+    }
+    void TearDown() override {
+        FCloser.stop();
+        FForm.reset();
+        FApp.reset();
+        unsetenv(kAccountUrlVariable);
+        ExecutableStructure() = {};
+        AccountSession() = {};
+    }
+
+    test::TOpsimProcess FOpsim{Scenario()};
+    std::unique_ptr<TRecordingApp> FApp;
+    std::unique_ptr<TMainForm> FForm;
+    QTimer FCloser;
+    QStringList FBoxes;
+    uint32_t FNow = 1000;
+};
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(AccountFlowTest, LoginsCodesAndPasswordChangeLeaveNoSecretInFiles) {
+    TAccountFlow& flow = FApp->AccountFlow();
+    std::vector<std::string> secrets = {"Pw-demo-4711", "wrong-pw-1234", "Nw-pass-9876",
+                                        settings::kAccountSignKey};
+
+    // Password login of an account without a real name: the first sub-account starts at once.
+    flow.LoginParam("demo", "Pw-demo-4711");
+    EXPECT_EQ(FApp->StartedWithSmallId, std::vector<std::string>{"s1"});
+    EXPECT_TRUE(AccountSession().user_id.empty());
+    EXPECT_TRUE(AccountSession().small_id.empty());
+    secrets.push_back(AccountSession().token);
+
+    flow.LoginParam("demo", "wrong-pw-1234");
+    EXPECT_EQ(FBoxes, QStringList{"提示|密码错误"});
+    EXPECT_EQ(FApp->StartedWithSmallId.size(), 1u);
+
+    // The code button: a login code, then the countdown on the injected clock.
+    FForm->EditID->setText("13800138000");
+    auto* phone = FForm->findChild<TuPhoneBtn*>("phone");
+    FApp->PhoneLbMouseDown();
+    EXPECT_EQ(phone->text(), "60");
+    EXPECT_FALSE(phone->isEnabled());
+    EXPECT_TRUE(FApp->FMiniTimer->isActive());
+    EXPECT_EQ(FApp->PhoneTickCount, 61000u);
+    FNow = 2000;
+    flow.PhoneCountdown();
+    EXPECT_EQ(phone->text(), "59秒后");
+    FNow = 61001;
+    flow.PhoneCountdown();
+    EXPECT_EQ(phone->text(), "获取验证码");
+    EXPECT_TRUE(phone->isEnabled());
+    EXPECT_FALSE(FApp->FMiniTimer->isActive());
+
+    const std::string line = FOpsim.LineWith("account phone code for 13800138000: ");
+    const std::string code = line.substr(line.rfind(' ') + 1);
+    ASSERT_EQ(code.size(), 6u);
+    secrets.insert(secrets.end(), {code, AccountSession().phone_token, AccountSession().sessionid});
+    AccountSession().password_mode = false;
+    flow.LoginParam("13800138000", QString::fromStdString(code));
+    EXPECT_EQ(FApp->StartedWithSmallId.size(), 2u);
+    secrets.push_back(AccountSession().token);
+
+    EXPECT_TRUE(flow.ChangePasswdParam("demo", "Nw-pass-9876", "Nw-pass-9876", "Pw-demo-4711"));
+    EXPECT_EQ(FBoxes.size(), 1);
+
+    SaveLocalSettings(kTitle);
+    const std::string log = FileText(UserPrivateFolder() + "tarnwick.log");
+    EXPECT_NE(log.find("发送: "), std::string::npos);
+    EXPECT_NE(log.find("返回: "), std::string::npos);
+    EXPECT_NE(log.find("用户修改密码 [demo]"), std::string::npos);
+    const std::string files =
+        log + FileText(GetConfigFileName(kTitle)) + FileText(ServerListCachePath(kTitle));
+    for (const std::string& secret : secrets) {
+        ASSERT_FALSE(secret.empty());
+        EXPECT_EQ(files.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST_F(AccountFlowTest, FailuresAreShownWithTheServiceWords) {
+    TAccountFlow& flow = FApp->AccountFlow();
+    flow.LoginParam("nobody", "x");
+    EXPECT_EQ(FBoxes.value(0), "提示|登录失败，账号不存在");
+    // Phone registration and recovery send nothing.
+    EXPECT_FALSE(flow.PhoneRegAccountParam("1", "2", "u", "p", "n", "i"));
+    // A service that does not answer.
+    FOpsim.Stop();
+    flow.LoginParam("demo", "x");
+    ASSERT_EQ(FBoxes.size(), 2);
+    EXPECT_TRUE(FBoxes[1].startsWith("提示|登录失败, 原因:")) << FBoxes[1].toStdString();
+    EXPECT_TRUE(FApp->StartedWithSmallId.empty());
+}
+
+TEST_F(AccountFlowTest, ScanLoginPollsUntilDoneAndStopsAfterAMinute) {
+    TAccountFlow& flow = FApp->AccountFlow();
+    FApp->LoginQueryQQandWXUrl(kScanLoginWeChat);
+    ASSERT_EQ(FApp->Opened.size(), 1);
+    EXPECT_TRUE(FApp->Opened[0].startsWith(QString::fromStdString(FOpsim.Origin() + "/scan")));
+    EXPECT_TRUE(FApp->FTimerQuyery->isActive());
+    FApp->FTimerQuyery->stop(); // the test ticks by hand
+
+    FNow += 3000;
+    flow.ScanLoginPoll(); // not yet scanned: silent
+    EXPECT_TRUE(FApp->StartedWithSmallId.empty());
+    FNow += 3000;
+    flow.ScanLoginPoll();
+    EXPECT_EQ(FApp->StartedWithSmallId, std::vector<std::string>{"w9"});
+    EXPECT_EQ(AccountSession().account, "scanner");
+    EXPECT_TRUE(FBoxes.isEmpty());
+
+    FApp->FTimerQuyery->start();
+    FNow = FApp->QueryTickCount + 60000;
+    flow.ScanLoginPoll();
+    EXPECT_FALSE(FApp->FTimerQuyery->isActive());
+}
+
+} // namespace
+} // namespace tarn
