@@ -308,13 +308,16 @@ void TuClientApp::ExitLauncher() {
 }
 
 void TuClientApp::ShowNewAccount() {
-    NotYetAvailable("ShowNewAccount");
+    if (FMainForm)
+        FMainForm->ShowAccountDialog(TAccountDialog::adNewAccount);
 }
 void TuClientApp::ShowChangePwd() {
-    NotYetAvailable("ShowChangePwd");
+    if (FMainForm)
+        FMainForm->ShowAccountDialog(TAccountDialog::adChangePwd);
 }
 void TuClientApp::ShowGetBackPwd() {
-    NotYetAvailable("ShowGetBackPwd");
+    if (FMainForm)
+        FMainForm->ShowAccountDialog(TAccountDialog::adGetBackPwd);
 }
 
 void TuClientApp::OpenURL(const QString& address) {
@@ -339,7 +342,8 @@ void TuClientApp::ToggleResolutionList() {
 }
 
 void TuClientApp::ShowPhoneRegAccount() {
-    NotYetAvailable("ShowPhoneRegAccount");
+    if (FMainForm)
+        FMainForm->ShowAccountDialog(TAccountDialog::adPhoneRegAccount);
 }
 
 void TuClientApp::SetLoginPasswd() {

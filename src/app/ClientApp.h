@@ -25,6 +25,7 @@ class QTcpSocket;
 
 namespace tarn {
 
+class IuAccountRequests;
 class IuMainWindow;
 class TListRetrieval;
 struct TListEnvironment;
@@ -70,6 +71,8 @@ public:
     int GetMaxClient() const;
 
     void SetMainForm(IuMainWindow* mainForm) { FMainForm = mainForm; }
+    // What the account dialogs call; nullptr until the account flow is in place.
+    virtual IuAccountRequests* AccountRequests() { return nullptr; }
     IuMainWindow* MainForm() const { return FMainForm; }
 
     bool AtCheckVer() const { return FAtCheckVer; }
