@@ -276,6 +276,10 @@ void TuClientApp::StartGame() {
     NotYetAvailable("StartGame");
 }
 
+IuAccountRequests* TuClientApp::AccountRequests() {
+    return FAccountFlow;
+}
+
 void TuClientApp::PhoneLbMouseDown() {
     FAccountFlow->PhoneLbMouseDown();
 }

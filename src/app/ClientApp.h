@@ -25,6 +25,7 @@ class QTcpSocket;
 
 namespace tarn {
 
+class IuAccountRequests;
 class IuMainWindow;
 class TAccountFlow;
 class TListRetrieval;
@@ -71,6 +72,8 @@ public:
     int GetMaxClient() const;
 
     void SetMainForm(IuMainWindow* mainForm) { FMainForm = mainForm; }
+    // What the account dialogs call.
+    virtual IuAccountRequests* AccountRequests();
     IuMainWindow* MainForm() const { return FMainForm; }
 
     bool AtCheckVer() const { return FAtCheckVer; }

@@ -74,7 +74,8 @@ public:
     virtual bool HasPhoneButton() const = 0;
     // A modal application message box with an OK button.
     virtual void ShowMessageBox(const QString& text, const QString& caption, TBoxIcon icon) = 0;
-    // Opens one of the lasting account dialogs centred over the window, without waiting.
+    // Opens one of the lasting account dialogs centred over the window, without waiting; the
+    // password change and recovery take all input of the launcher while they are open.
     virtual void ShowAccountDialog(TAccountDialog dialog) = 0;
     // The sub-account choice after a login, centred and modal; returns when it has closed.
     virtual void ShowSmallAccountDialog(const std::vector<TSmallInfo>& entries) = 0;

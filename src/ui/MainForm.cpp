@@ -20,12 +20,17 @@
 #include "ui/controls/ProgressBars.h"
 #include "ui/controls/TreeView.h"
 #include "ui/controls/WebBrowser.h"
+#include "ui/dialogs/FrmChangePwd.h"
+#include "ui/dialogs/FrmGetBackPwd.h"
+#include "ui/dialogs/FrmNewAccount.h"
+#include "ui/dialogs/FrmPhoneRegAccount.h"
+#include "ui/dialogs/FrmRealName.h"
 #include "ui/dialogs/FrmSetting.h"
+#include "ui/dialogs/FrmSmallAccount.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 
 namespace tarn {
@@ -348,12 +353,51 @@ void TMainForm::FillServerComboboxes(const std::vector<std::pair<QString, int>>&
 }
 
 void TMainForm::ShowGateReply(const TGateReply& reply) {
-    // The account dialogs that the replies close or re-enable join the window with the account
-    // flows; until then only the message shows.
-    QMessageBox box(reply.ErrorIcon ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    QString::fromUtf8(kGateReplyCaption),
-                    QString::fromStdString(reply.Text).replace('\r', '\n'), QMessageBox::Ok, this);
-    box.exec();
+    EnableGateDialogOk(reply.EnableOkBefore);
+    CloseGateDialog(reply.CloseBefore);
+    FMessageBox(this, QString::fromStdString(reply.Text).replace('\r', '\n'),
+                QString::fromUtf8(kGateReplyCaption),
+                reply.ErrorIcon ? TBoxIcon::biError : TBoxIcon::biNone);
+    CloseGateDialog(reply.CloseAfter);
+    EnableGateDialogOk(reply.EnableOkAfter);
+}
+
+void TMainForm::EnableGateDialogOk(TGateDialog dialog) {
+    switch (dialog) {
+    case TGateDialog::None:
+        break;
+    case TGateDialog::NewAccount:
+        if (FNewAccount)
+            FNewAccount->EnableOkButton();
+        break;
+    case TGateDialog::ChangePassword:
+        if (FChangePwd)
+            FChangePwd->EnableOkButton();
+        break;
+    case TGateDialog::GetBackPassword:
+        if (FGetBackPwd)
+            FGetBackPwd->EnableOkButton();
+        break;
+    }
+}
+
+void TMainForm::CloseGateDialog(TGateDialog dialog) {
+    QDialog* target = nullptr;
+    switch (dialog) {
+    case TGateDialog::None:
+        break;
+    case TGateDialog::NewAccount:
+        target = FNewAccount;
+        break;
+    case TGateDialog::ChangePassword:
+        target = FChangePwd;
+        break;
+    case TGateDialog::GetBackPassword:
+        target = FGetBackPwd;
+        break;
+    }
+    if (target)
+        target->close();
 }
 
 QString TMainForm::AccountText() const {
@@ -365,21 +409,83 @@ QString TMainForm::PasswordText() const {
 }
 
 void TMainForm::ShowMessageBox(const QString& text, const QString& caption, TBoxIcon icon) {
-    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
-    switch (icon) {
-    case TBoxIcon::biNone: break;
-    case TBoxIcon::biError: boxIcon = QMessageBox::Critical; break;
-    case TBoxIcon::biInformation: boxIcon = QMessageBox::Information; break;
-    case TBoxIcon::biWarning: boxIcon = QMessageBox::Warning; break;
-    }
-    QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, this);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    FMessageBox(this, text, caption, icon);
 }
 
-// The account dialogs join the window with the account flows.
-void TMainForm::ShowAccountDialog(TAccountDialog) {}
-void TMainForm::ShowSmallAccountDialog(const std::vector<TSmallInfo>&) {}
-void TMainForm::ShowRealNameDialog() {}
+void TMainForm::SetMessageBox(TMessageBoxFn messageBox) {
+    FMessageBox = std::move(messageBox);
+    for (TAccountDialogBase* dialog : findChildren<TAccountDialogBase*>())
+        dialog->MessageBox = FMessageBox;
+}
+
+TAccountDialogBase* TMainForm::LastingDialog(TAccountDialog dialog) {
+    const auto adopt = [this](auto* made) {
+        made->MessageBox = FMessageBox;
+        return made;
+    };
+    // Registration takes no request; the others cannot work without the account flow.
+    IuAccountRequests* requests = FApp.AccountRequests();
+    switch (dialog) {
+    case TAccountDialog::adNewAccount:
+        if (!FNewAccount)
+            FNewAccount = adopt(new TFrmNewAccount(this));
+        return FNewAccount;
+    case TAccountDialog::adPhoneRegAccount:
+        if (!FPhoneRegAccount && requests)
+            FPhoneRegAccount = adopt(new TFrmPhoneRegAccount(*requests, this));
+        return FPhoneRegAccount;
+    case TAccountDialog::adChangePwd:
+        if (!FChangePwd && requests) {
+            FChangePwd = adopt(new TFRMChangePWD(*requests, this));
+            FChangePwd->setWindowModality(Qt::ApplicationModal);
+        }
+        return FChangePwd;
+    case TAccountDialog::adGetBackPwd:
+        if (!FGetBackPwd && requests) {
+            FGetBackPwd = adopt(new TfrmGetBackPwd(*requests, this));
+            FGetBackPwd->setWindowModality(Qt::ApplicationModal);
+        }
+        return FGetBackPwd;
+    }
+    return nullptr;
+}
+
+void TMainForm::ShowAccountDialog(TAccountDialog which) {
+    TAccountDialogBase* dialog = LastingDialog(which);
+    if (!dialog) {
+        LogText("account dialog: no account requests in this build");
+        return;
+    }
+    if (which == TAccountDialog::adNewAccount)
+        FNewAccount->Initializa();
+    dialog->move(CentredOver(geometry(), dialog->size()));
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void TMainForm::ShowSmallAccountDialog(const std::vector<TSmallInfo>& entries) {
+    IuAccountRequests* requests = FApp.AccountRequests();
+    if (!requests) {
+        LogText("sub-account dialog: no account requests in this build");
+        return;
+    }
+    TFrmSmallAccount dialog(*requests, this);
+    dialog.move(CentredOver(geometry(), dialog.size()));
+    dialog.SelectSmaillAccount(entries);
+    dialog.exec();
+}
+
+void TMainForm::ShowRealNameDialog() {
+    IuAccountRequests* requests = FApp.AccountRequests();
+    if (!requests) {
+        LogText("real-name dialog: no account requests in this build");
+        return;
+    }
+    TFrmRealName dialog(*requests, this);
+    dialog.MessageBox = FMessageBox;
+    dialog.move(CentredOver(geometry(), dialog.size()));
+    dialog.exec();
+}
 
 } // namespace tarn

@@ -2,6 +2,7 @@
 
 #include "app/MainWindowPort.h"
 #include "ui/controls/Forms.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ class TuPhoneBtn;
 class TCheckImageButton;
 class TuProgressBar;
 class TuInfLable;
+class TAccountDialogBase;
+class TFrmNewAccount;
+class TFrmPhoneRegAccount;
+class TFRMChangePWD;
+class TfrmGetBackPwd;
+enum class TGateDialog;
 
 // The launcher's main window: an empty borderless form that fills itself from the skin carried
 // in the executable, binds the skinned controls and shows what the application object asks.
@@ -34,6 +41,9 @@ public:
     void LoadFromComponentStream(std::string_view stream);
 
     void SetSettingDialog(TFrmSetting* dialog) { FSettingDialog = dialog; }
+    // Where this window and its account dialogs show their messages (an application message
+    // box unless set).
+    void SetMessageBox(TMessageBoxFn messageBox);
 
     bool SkinLoaded = false;
     const std::vector<QWidget*>& Components() const { return FComponents; }
@@ -84,10 +94,20 @@ protected:
 private:
     void BindControls();
     void PlaceAtDesktopCentre();
+    // The lasting account dialog, made on first use; nullptr while the application has no
+    // account requests to give it.
+    TAccountDialogBase* LastingDialog(TAccountDialog dialog);
+    void EnableGateDialogOk(TGateDialog dialog);
+    void CloseGateDialog(TGateDialog dialog);
 
     TuClientApp& FApp;
     TSplashForm* FSplash;
     TFrmSetting* FSettingDialog = nullptr;
+    TMessageBoxFn FMessageBox = ShowApplicationMessageBox;
+    TFrmNewAccount* FNewAccount = nullptr;
+    TFrmPhoneRegAccount* FPhoneRegAccount = nullptr;
+    TFRMChangePWD* FChangePwd = nullptr;
+    TfrmGetBackPwd* FGetBackPwd = nullptr;
     std::vector<QWidget*> FComponents;
 };
 

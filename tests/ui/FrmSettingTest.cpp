@@ -1,5 +1,6 @@
 #include "ui/dialogs/FrmSetting.h"
 
+#include "WidgetLookup.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <stdexcept>
 
 namespace tarn {
 namespace {
@@ -22,12 +22,7 @@ const std::vector<TDisplayMode> kTypicalModes = {
     {1024, 768, 32, 60},  {800, 600, 32, 60},   {640, 480, 32, 60},
 };
 
-template <typename TWidget> TWidget* Child(const QWidget& dialog, const char* name) {
-    auto* widget = dialog.findChild<TWidget*>(name);
-    if (!widget)
-        throw std::runtime_error(std::string("no control ") + name);
-    return widget;
-}
+using test::Child;
 
 QStringList SizeList(const TFrmSetting& dialog) {
     auto* box = Child<QComboBox>(dialog, "cbbScreenSize");

@@ -1,10 +1,10 @@
 #include "ui/controls/Edits.h"
 
 #include "ui/SkinValues.h"
+#include "ui/dialogs/DialogControls.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QProxyStyle>
 
 namespace tarn {
 
@@ -82,27 +82,9 @@ TuIDEdit::TuIDEdit(QWidget* parent) : TuEdit(parent) {
     FHelpText = QStringLiteral("用户名/邮箱/手机号");
 }
 
-namespace {
-
-// Masks passwords with "*" whatever the desktop style would draw.
-class TAsteriskPasswordStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-} // namespace
-
 TuPWEdit::TuPWEdit(QWidget* parent) : TuEdit(parent) {
     FHelpText = QStringLiteral("请输入密码");
-    auto* style = new TAsteriskPasswordStyle();
-    style->setParent(this);
-    setStyle(style);
-    setEchoMode(QLineEdit::Password);
+    MaskWithAsterisks(*this);
 }
 
 } // namespace tarn

@@ -1,5 +1,7 @@
 #include "ui/dialogs/FrmSetting.h"
 
+#include "ui/dialogs/DialogControls.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -25,14 +27,6 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
     return box;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
-}
-
 } // namespace
 
 TFrmSetting::TFrmSetting(TDisplayState& state, const std::vector<TDisplayMode>& modes,
@@ -42,8 +36,7 @@ TFrmSetting::TFrmSetting(TDisplayState& state, const std::vector<TDisplayMode>& 
       FState(state) {
     setObjectName("FrmSetting");
     setWindowTitle(QStringLiteral("游戏设置"));
-    // Where Tahoma is missing, font matching falls back to the system's sans-serif face.
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(DialogFont());
     setFixedSize(258, 169);
 
     FChkMainI = MakeCheckBox(this, "chkMainI", QStringLiteral("经典界面"), {8, 11, 97, 17});

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/dialogs/AccountDialogBase.h"
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace tarn {
+
+// Registration of a new account. Accounts are made through the operator's site, so OK takes
+// the input without sending it anywhere; the gate's replies close the dialog or enable OK.
+class TFrmNewAccount : public TAccountDialogBase {
+public:
+    explicit TFrmNewAccount(QWidget* parent = nullptr);
+
+    // Enables both buttons; called before each showing.
+    void Initializa();
+    void EnableOkButton();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QTabWidget* FRegPage;
+    QLineEdit* FEdID;
+    QLineEdit* FEdPwd;
+    QLineEdit* FEdPwd1;
+    QLineEdit* FEdName;
+    QLineEdit* FEdQ1;
+    QLineEdit* FEdA1;
+    QPushButton* FSbOK;
+    QPushButton* FBtnCancel;
+};
+
+} // namespace tarn
