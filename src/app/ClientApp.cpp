@@ -1,5 +1,6 @@
 #include "app/ClientApp.h"
 
+#include "app/LaunchFlow.h"
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
 #include "app/ProcessState.h"
@@ -63,6 +64,10 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     FServerInfo = std::make_unique<TServerInfo>();
     FListRetrieval = std::make_unique<TListRetrieval>(*FServerInfo, GameType(), ListEnvironment());
     FListRetrieval->LoadServerListCache();
+    FLaunchFlow = std::make_unique<TLaunchFlow>(*this, FExePath);
+    FLaunchFlow->StartPasswordLogin = [this](const QString&, const QString&) {
+        NotYetAvailable("LoginParam");
+    };
     DisplayState().SelectedServerId = 0;
     FAtCheckVer = true;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -207,13 +212,16 @@ void TuClientApp::StartupPass() {
 
 void TuClientApp::FinishStartupPass(bool listsObtained) {
     LogFormat("lists obtained: %d", listsObtained ? 1 : 0);
-    // The client folder and update steps join here as they arrive.
+    FLaunchFlow->SettleClientFolder();
     LoadLocalSettings(ExecutableStructure().sTitle);
     LoadResolution();
-    if (listsObtained && FServerInfo->FEnabledMini)
+    const bool goOn = !listsObtained || FLaunchFlow->RunListPasses();
+    if (listsObtained && goOn && FServerInfo->FEnabledMini)
         FMiniTimer->start();
     FAtCheckVer = false;
     emit StartupPassFinished();
+    if (!goOn)
+        ExitLauncher();
 }
 
 void TuClientApp::LoadResolution() {
@@ -294,7 +302,7 @@ void TuClientApp::NotYetAvailable(const char* operation) {
 }
 
 void TuClientApp::StartGame() {
-    NotYetAvailable("StartGame");
+    FLaunchFlow->StartGame();
 }
 
 void TuClientApp::PhoneLbMouseDown() {
@@ -330,7 +338,7 @@ void TuClientApp::ShowGameSetting() {
 }
 
 void TuClientApp::StartRepair() {
-    NotYetAvailable("StartRepair");
+    FLaunchFlow->StartRepair();
 }
 
 void TuClientApp::ToggleResolutionList() {
@@ -358,7 +366,7 @@ void TuClientApp::LoginQueryQQandWXUrl(int kind) {
 }
 
 void TuClientApp::Start360() {
-    NotYetAvailable("Start360");
+    FLaunchFlow->Start360();
 }
 
 std::vector<int64_t>& RunningClients() {

@@ -26,6 +26,7 @@ class QTcpSocket;
 namespace tarn {
 
 class IuMainWindow;
+class TLaunchFlow;
 class TListRetrieval;
 struct TListEnvironment;
 struct TUpdateItem;
@@ -87,6 +88,9 @@ public:
     void ConnectSelectedServer();
 
     TListRetrieval& ListRetrieval() { return *FListRetrieval; }
+    // Client folder, game start and first-aid kit; its hooks are where the login and the
+    // update passes join.
+    TLaunchFlow& LaunchFlow() { return *FLaunchFlow; }
 
     // Fetches the notice page of the skin's browser (web addresses only) and shows it.
     void LoadWebPage(const QString& address);
@@ -157,6 +161,7 @@ private:
     TGateReceiver FGateReceiver;
     TGateFrameCounter FCode;
     std::unique_ptr<TListRetrieval> FListRetrieval;
+    std::unique_ptr<TLaunchFlow> FLaunchFlow;
     std::atomic<bool> FClosing = false;
     std::mutex FClosingLock;
     std::condition_variable FClosingSignal;
