@@ -67,6 +67,7 @@ protected:
         GameType().clear();
         ClientFolder().clear();
         RunningClients().clear();
+        ExecutableStructure().sTitle = "LaunchFlowTest"; // a branded launcher brings its own
     }
     void TearDown() override {
         FForm.reset();
@@ -192,7 +193,8 @@ TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
         {"modLists",
          {{"/gsl/main/e/gsl/auth/mod_list_auth",
            {{"document",
-             {{"modData", {{{"id", "1"}, {"srvlist", "{http}/gsl/auth/server_list_auth"}}}}}}}}}},
+             {{"customData", {{"isEncrypt", 1}}},
+              {"modData", {{{"id", "1"}, {"srvlist", "{http}/gsl/auth/server_list_auth"}}}}}}}}}},
         {"serverLists",
          {{"/gsl/auth/server_list_auth",
            {{"encrypt", true},
@@ -219,6 +221,8 @@ TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
     EXPECT_EQ(ClientFolder(), FFolder.Path().string() + "/");
     setenv("HOME", home.c_str(), 1);
     EXPECT_TRUE(fs::exists(entry));
+    // The server list arrives beside the pass; the splash timer would connect the default.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return FApp->AutoConnectPending; }, 20000));
     FApp->ConnectSelectedServer();
     ASSERT_EQ(DisplayState().SelectedServerId, 102);
     DisplayState().ResolutionText = "1280x720";
