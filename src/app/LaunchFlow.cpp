@@ -11,6 +11,7 @@
 #include "launch/GameFamily.h"
 #include "launch/Registry.h"
 #include "launch/StartRecord.h"
+#include "launch/VersionInfo.h"
 #include "log/LogText.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Executable.h"
@@ -61,17 +62,13 @@ void TLaunchFlow::SettleClientFolder() {
     if (FInsideClient) {
         ClientFolder() = FLauncher.FilePath;
     } else {
-        const std::string valueName = ClientFolderValueName(record.nGMChannel);
         std::string folder = ClientFolder();
-        ReadRegValue(kClientFolderKey, valueName, folder);
+        ReadRegValue(kClientFolderKey, ClientFolderValueName(record.nGMChannel), folder);
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
         if (!FolderExists(folder)) {
             folder = DefaultClientFolder(FLauncher.FilePath, record.nGMChannel);
-            std::error_code error;
-            std::filesystem::create_directories(folder, error);
-            if (!WriteRegValue(kClientFolderKey, valueName, folder))
-                LogFormat("client folder not remembered: %s", folder.c_str());
+            MakeAndRemember(folder);
         }
         ClientFolder() = folder;
         InstallLauncherCopy(FExePath, folder + LauncherFileName(record.sAppName),
@@ -81,6 +78,24 @@ void TLaunchFlow::SettleClientFolder() {
     const std::string client(GameFamilyOf(GameType()).ClientExecutable);
     if (RestoreClientExecutable(ClientFolder(), client))
         LogFormat("restored %s", client.c_str());
+}
+
+void TLaunchFlow::MakeAndRemember(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!WriteRegValue(kClientFolderKey, ClientFolderValueName(ExecutableStructure().nGMChannel),
+                       folder))
+        LogFormat("client folder not remembered: %s", folder.c_str());
+}
+
+void TLaunchFlow::ChooseClientFolder(const std::string& folder) {
+    if (folder.empty())
+        return;
+    MakeAndRemember(folder);
+    ClientFolder() = folder;
+    LogFormat("ClientFolder chosen %s", folder.c_str());
+    InstallLauncherCopy(FExePath, folder + LauncherFileName(ExecutableStructure().sAppName),
+                        GetFileVersionText(FExePath));
 }
 
 bool TLaunchFlow::RunListPasses() {

@@ -42,6 +42,9 @@ public:
     // the desktop entry and the system and background passes. false when the launcher ends
     // for its own update.
     bool RunListPasses();
+    // The player chose another client folder: it is made, remembered for the next start and
+    // given a launcher copy; the client files arrive with the client-package pass.
+    void ChooseClientFolder(const std::string& folder);
 
     void StartGame();
     void Start360();
@@ -53,6 +56,7 @@ public:
     bool InsideClient() const { return FInsideClient; }
 
 private:
+    void MakeAndRemember(const std::string& folder);
     void ShowError(const QString& text, const QString& caption = QStringLiteral("提示"));
     TGameStartParams CurrentStartParams();
     TGameEnv CurrentGameEnv();

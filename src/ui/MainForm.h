@@ -33,7 +33,8 @@ public:
     // Applies a component stream (already deciphered and inflated) and binds the controls.
     void LoadFromComponentStream(std::string_view stream);
 
-    void SetSettingDialog(TFrmSetting* dialog) { FSettingDialog = dialog; }
+    // The game-settings dialog; its folder link offers the game-folder choice.
+    void SetSettingDialog(TFrmSetting* dialog);
 
     bool SkinLoaded = false;
     const std::vector<QWidget*>& Components() const { return FComponents; }

@@ -19,10 +19,13 @@
 #include "serverlist/ServerConnect.h"
 #include "ui/MainForm.h"
 #include "ui/controls/Edits.h"
+#include "ui/dialogs/FrmSelPath.h"
+#include "ui/dialogs/FrmSetting.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <fcntl.h>
@@ -132,6 +135,33 @@ TEST_F(LaunchFlowTest, FirstStartOutsideAClientMakesAndRemembersGameClient) {
     flow.SettleClientFolder();
     EXPECT_TRUE(flow.InsideClient());
     EXPECT_EQ(ClientFolder(), FFolder.Path().string() + "/");
+}
+
+TEST_F(LaunchFlowTest, SettingsDialogOffersAnotherGameFolder) {
+    MakeApp("/nonexistent/launcher");
+    TFrmSetting dialog(DisplayState(), {}, FForm.get());
+    FForm->SetSettingDialog(&dialog);
+    dialog.show();
+    HomePath() = FFolder.Path().string() + "/";
+    ExecutableStructure().nGMChannel = 4713;
+    bool offered = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&offered] {
+        if (auto* choice = qobject_cast<TFrmSelPath*>(QApplication::activeModalWidget())) {
+            offered = choice->windowTitle() == "游戏目录选择";
+            choice->grab().save(TARN_SCREENSHOT_FOLDER "/FrmSelPath.png");
+            choice->findChild<QPushButton*>("btnDefault")->click();
+        }
+    });
+    chooser.start(10);
+    QTest::mouseClick(dialog.findChild<QLabel*>("LabHomePath"), Qt::LeftButton);
+    EXPECT_TRUE(offered);
+    const std::string expected = FFolder / "GameClient4713/";
+    EXPECT_EQ(ClientFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    std::string remembered;
+    EXPECT_TRUE(ReadRegValue(kClientFolderKey, "Path4713", remembered));
+    EXPECT_EQ(remembered, expected);
 }
 
 TEST_F(LaunchFlowTest, StartGameRefusesInOrder) {
