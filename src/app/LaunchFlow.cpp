@@ -172,8 +172,9 @@ void TLaunchFlow::StartGame() {
     const std::string client = ClientFolder() + name;
     std::error_code error;
     if (!std::filesystem::exists(client, error)) {
-        FApp.Print(TMessageType::mtError, QStringLiteral("客户端文件“%1”不存在，无法启动游戏")
-                                              .arg(QString::fromStdString(name)));
+        FApp.Print(
+            TMessageType::mtError,
+            QStringLiteral("客户端文件“%1”不存在，无法启动游戏").arg(QString::fromStdString(name)));
         return;
     }
     if (static_cast<int64_t>(RunningClients().size()) >= FApp.GetMaxClient()) {
@@ -236,9 +237,9 @@ void TLaunchFlow::FindAndStart360(bool bo64) {
         return;
     }
     ShowError(QStringLiteral("急救箱拉起失败 %1")
-                  .arg(started.Runner.empty()
-                           ? QString::number(started.Error)
-                           : QStringLiteral("需要先安装 %1").arg(QString::fromStdString(started.Runner))));
+                  .arg(started.Runner.empty() ? QString::number(started.Error)
+                                              : QStringLiteral("需要先安装 %1")
+                                                    .arg(QString::fromStdString(started.Runner))));
 }
 
 } // namespace tarn

@@ -39,7 +39,8 @@ bool Matches(std::string_view pattern, std::string_view name) {
     if (pattern.front() == '*')
         return Matches(pattern.substr(1), name) ||
                (!name.empty() && Matches(pattern, name.substr(1)));
-    return !name.empty() && (pattern.front() == '?' || Fold(pattern.front()) == Fold(name.front())) &&
+    return !name.empty() &&
+           (pattern.front() == '?' || Fold(pattern.front()) == Fold(name.front())) &&
            Matches(pattern.substr(1), name.substr(1));
 }
 

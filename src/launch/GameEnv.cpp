@@ -106,8 +106,8 @@ std::string GameEnvText(const TGameEnv& env) {
     object.SetTextIfAny("sdkAppid", record.sdkAppid);
     object.SetTextIfAny("sdkAppkey", record.sdkAppkey);
     object.SetTextIfAny("sdkChannel", record.sdkChannel);
-    for (const char* key : {"CloseGameID", "baseUrl", "param1", "param2", "param3", "param4",
-                            "param5"})
+    for (const char* key :
+         {"CloseGameID", "baseUrl", "param1", "param2", "param3", "param4", "param5"})
         if (auto value = values.Optional.find(key); value != values.Optional.end())
             object.SetTextIfAny(key, value->second);
     if (!values.QQGameAppId.empty() && !values.QQGameAppKey.empty() &&

@@ -6,8 +6,9 @@ bool ReadRegValue(const std::string& keyPath, const std::string& name, std::stri
                   const TKeyValueStore& store) {
     std::string text = store.Read(keyPath, name).value_or("");
     const auto first = text.find_first_not_of(" \t");
-    text = first == std::string::npos ? std::string()
-                                      : text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    text = first == std::string::npos
+               ? std::string()
+               : text.substr(first, text.find_last_not_of(" \t") + 1 - first);
     value = text;
     return !value.empty();
 }

@@ -36,8 +36,8 @@ size_t Utf8CharLength(unsigned char lead) {
 std::string AnsiWithin(std::string_view utf8, size_t capacity) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-        const size_t length = std::min(Utf8CharLength(static_cast<unsigned char>(utf8[i])),
-                                       utf8.size() - i);
+        const size_t length =
+            std::min(Utf8CharLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
         const std::string ansi = Utf8ToAnsi(utf8.substr(i, length)).value_or("?");
         if (out.size() + ansi.size() > capacity)
             break;

@@ -291,8 +291,8 @@ std::string ElfNoteString(TReader& file, std::string_view name) {
                 descAt + descSize > notes->size())
                 break;
             const std::string_view owner(notes->data() + at + 12, nameSize);
-            if (type == wanted && owner == std::string_view(kProgramNoteOwner,
-                                                            sizeof kProgramNoteOwner)) {
+            if (type == wanted &&
+                owner == std::string_view(kProgramNoteOwner, sizeof kProgramNoteOwner)) {
                 std::string text = notes->substr(descAt, descSize);
                 text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
                 return text;
@@ -319,7 +319,8 @@ std::string ReadVersionString(std::istream& in, std::string_view name) {
         return {};
     if (magic->compare(0, 2, "MZ") == 0)
         return PeVersionString(file, name);
-    if (*magic == "\x7F" "ELF")
+    if (*magic == "\x7F"
+                  "ELF")
         return ElfNoteString(file, name);
     return {};
 }

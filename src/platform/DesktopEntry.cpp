@@ -29,8 +29,7 @@ std::string OutputOf(const std::string& program, const std::string& argument) {
     std::string name = program, value = argument;
     char* argv[] = {name.data(), value.data(), nullptr};
     pid_t pid = 0;
-    const bool started =
-        posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
+    const bool started = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::string text;

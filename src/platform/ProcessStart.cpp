@@ -23,7 +23,8 @@ void CloseLauncherFilesInChild(posix_spawn_file_actions_t& actions) {
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 #else
     (void)actions;
-    for (int fd = STDERR_FILENO + 1, last = static_cast<int>(sysconf(_SC_OPEN_MAX)); fd < last; ++fd)
+    for (int fd = STDERR_FILENO + 1, last = static_cast<int>(sysconf(_SC_OPEN_MAX)); fd < last;
+         ++fd)
         if (int flags = fcntl(fd, F_GETFD); flags >= 0 && !(flags & FD_CLOEXEC))
             fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 #endif
@@ -99,8 +100,8 @@ TStartedProcess StartProcess(const TProcessStart& start) {
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv.front().c_str(), &actions, &attributes,
-                                  pointers.data(), environ);
+    const int error =
+        posix_spawn(&pid, argv.front().c_str(), &actions, &attributes, pointers.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)

@@ -17,8 +17,8 @@ struct TProcessStart {
 };
 
 struct TStartedProcess {
-    int64_t Pid = 0;   // > 0 when the process was created
-    int Error = 0;     // the system's error number otherwise
+    int64_t Pid = 0;    // > 0 when the process was created
+    int Error = 0;      // the system's error number otherwise
     std::string Runner; // the runner a Windows program needs but that is not installed
 };
 

@@ -30,7 +30,7 @@ TARN_PROGRAM_NOTE const TProgramNote kDescriptionNote = {
     "Tarnwick", "游戏登陆器"};
 
 TARN_PROGRAM_NOTE const TProgramNote kVersionNote = {
-    sizeof(tarn::kProgramNoteOwner), sizeof(TProgramNote::Desc), tarn::kNoteFileVersion,
-    "Tarnwick", TARN_PROGRAM_VERSION};
+    sizeof(tarn::kProgramNoteOwner), sizeof(TProgramNote::Desc), tarn::kNoteFileVersion, "Tarnwick",
+    TARN_PROGRAM_VERSION};
 
 } // namespace

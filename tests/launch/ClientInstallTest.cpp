@@ -2,6 +2,7 @@
 // client executable, with real Windows executables as fixtures.
 
 #include "launch/ClientInstall.h"
+
 #include "launch/Registry.h"
 #include "support/TestSupport.h"
 
@@ -19,7 +20,7 @@ TEST(ClientInstall, CompareVersion) {
         const char* B;
         int Expected;
     } cases[] = {
-        {"1.2.10", "1.2.9", 1}, {"1.2.9", "1.2.10", -1}, {"1.2", "1.2.0", -2},
+        {"1.2.10", "1.2.9", 1}, {"1.2.9", "1.2.10", -1},   {"1.2", "1.2.0", -2},
         {"1.x", "1.0", -1},     {"2.3.0.0", "2.3.0.0", 0}, {"", "", 0},
         {"1.-2", "1.0", -1},    {"0.1.0", "", -2},
     };
@@ -56,8 +57,8 @@ TEST_F(ClientFolderFixture, LauncherCopyIsReplacedWhenOlderOrNotALauncher) {
         const char* Existing; // nullptr: no file yet
         bool Replaced;
     } cases[] = {
-        {nullptr, true},             {"launcher_v1.exe", true}, {"launcher_v2.exe", false},
-        {"game_module.exe", true},   {"plain.exe", true},
+        {nullptr, true},           {"launcher_v1.exe", true}, {"launcher_v2.exe", false},
+        {"game_module.exe", true}, {"plain.exe", true},
     };
     for (const TCase& c : cases) {
         fs::remove(FFolder / "demo.exe");

@@ -1,7 +1,8 @@
 // The environment file: its members, its own escaping, where each family keeps it.
 
-#include "config/SealedText.h"
 #include "launch/GameEnv.h"
+
+#include "config/SealedText.h"
 #include "launch/GameFamily.h"
 #include "support/TestSupport.h"
 
@@ -42,20 +43,31 @@ TEST(GameEnv, EveryMemberAndOnlyThreeEscapes) {
 
     const auto json = ReadGameEnvText(text);
     ASSERT_TRUE(json);
-    const nlohmann::json expected = {
-        {"channel", 12},          {"gm", -1},
-        {"resolution", "800x600"}, {"serverId", 102},
-        {"oper_mode", 1},         {"modlist", "http://mods/"},
-        {"signkey", "sign"},      {"user_name", "玩家\"一号\\"},
-        {"small_user_name", ""},  {"user_id", "u1"},
-        {"original_user_id", "o1"}, {"token", "tok"},
-        {"juhe_small_id", ""},    {"ext_uid", "ext"},
-        {"juhe_subject", "subject"}, {"juhe_game_id", "1"},
-        {"juhe_agent_id", "2"},   {"juhe_place_id", "3"},
-        {"juhe_game_name", "Hello"}, {"modID", ""},
-        {"subModID", ""},         {"PCPlatform", "1"},
-        {"place_id", "3"},        {"promote_id", "4"},
-        {"ext_token", "et"}};
+    const nlohmann::json expected = {{"channel", 12},
+                                     {"gm", -1},
+                                     {"resolution", "800x600"},
+                                     {"serverId", 102},
+                                     {"oper_mode", 1},
+                                     {"modlist", "http://mods/"},
+                                     {"signkey", "sign"},
+                                     {"user_name", "玩家\"一号\\"},
+                                     {"small_user_name", ""},
+                                     {"user_id", "u1"},
+                                     {"original_user_id", "o1"},
+                                     {"token", "tok"},
+                                     {"juhe_small_id", ""},
+                                     {"ext_uid", "ext"},
+                                     {"juhe_subject", "subject"},
+                                     {"juhe_game_id", "1"},
+                                     {"juhe_agent_id", "2"},
+                                     {"juhe_place_id", "3"},
+                                     {"juhe_game_name", "Hello"},
+                                     {"modID", ""},
+                                     {"subModID", ""},
+                                     {"PCPlatform", "1"},
+                                     {"place_id", "3"},
+                                     {"promote_id", "4"},
+                                     {"ext_token", "et"}};
     EXPECT_EQ(nlohmann::json(*json), expected);
 }
 
@@ -76,7 +88,9 @@ TEST(GameEnv, ConditionalMembers) {
     env.Values.QQGameOpenKey = "d";
 
     const std::string text = GameEnvText(env);
-    EXPECT_NE(text.find(R"("user_name":"a\u0000b)" "\x01\""), std::string::npos);
+    EXPECT_NE(text.find(R"("user_name":"a\u0000b)"
+                        "\x01\""),
+              std::string::npos);
     EXPECT_EQ(text.find("ext_uid"), text.rfind("ext_uid")); // set twice, written once
     const auto json = ReadGameEnvText(text);
     ASSERT_TRUE(json);
@@ -120,7 +134,7 @@ TEST(GameEnv, WritingMakesTheMorrowFoldersAndSealsTheText) {
 
     std::filesystem::create_directory(folder / "locked");
     std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_read |
-                                                         std::filesystem::perms::owner_exec);
+                                                        std::filesystem::perms::owner_exec);
     std::string why;
     if (geteuid() != 0) { // root writes anywhere
         EXPECT_FALSE(WriteGameEnv(SampleEnv(), folder / "locked/sub/env.json", &why));

@@ -1,7 +1,8 @@
 // The start record's byte layout and its enciphered command-line form.
 
-#include "config/BlowfishCodec.h"
 #include "launch/StartRecord.h"
+
+#include "config/BlowfishCodec.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,8 @@ TEST(StartRecord, FieldsSitAtTheirOffsets) {
     EXPECT_EQ(At(bytes, 634), 0);
 
     // Every byte the layout leaves reserved stays zero.
-    const std::vector<std::pair<size_t, size_t>> reserved = {
-        {163, 196}, {198, 297}, {365, 372}, {373, 374}, {377, 632}, {633, 764}};
+    const std::vector<std::pair<size_t, size_t>> reserved = {{163, 196}, {198, 297}, {365, 372},
+                                                             {373, 374}, {377, 632}, {633, 764}};
     for (auto [from, to] : reserved)
         for (size_t i = from; i < to; ++i)
             ASSERT_EQ(At(bytes, i), 0) << "offset " << i;
@@ -77,9 +78,9 @@ TEST(StartRecord, TextsAreCutToWholeCharactersOfTheCodePage) {
         std::string ResFolder;
         std::string Stored;
     } cases[] = {
-        {"", "\\"},                                          // empty: just the backslash
-        {"data\\", "data\\"},                                // already ends with one
-        {std::string(60, 'r'), std::string(50, 'r')},       // cut after the backslash is added
+        {"", "\\"},                                   // empty: just the backslash
+        {"data\\", "data\\"},                         // already ends with one
+        {std::string(60, 'r'), std::string(50, 'r')}, // cut after the backslash is added
         {"资源" + std::string(47, 'x'), "资源" + std::string(46, 'x')}, // 4 bytes in GBK
     };
     for (const TCase& c : cases) {
@@ -108,8 +109,8 @@ TEST(StartRecord, TheArgumentRoundTripsAndRefusesWhatIsNotARecord) {
 
     EXPECT_FALSE(DecodeStartArgument("not base64!"));
     EXPECT_FALSE(DecodeStartArgument(EncryptStartRecord(std::string(100, 'x')))); // too short
-    EXPECT_FALSE(DecodeStartArgument(BlowfishEncryptMemory(PackGameStartParams(params),
-                                                           u"another password")));
+    EXPECT_FALSE(DecodeStartArgument(
+        BlowfishEncryptMemory(PackGameStartParams(params), u"another password")));
 }
 
 } // namespace

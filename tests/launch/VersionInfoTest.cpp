@@ -2,6 +2,7 @@
 // note of our own launcher.
 
 #include "launch/VersionInfo.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,8 @@ TEST(VersionInfo, DamagedFilesAnswerEmpty) {
 TEST(VersionInfo, OurLauncherCarriesItsNote) {
     EXPECT_EQ(GetFileDescription(TARN_LAUNCHER_PATH), kLauncherDescription);
     EXPECT_EQ(GetFileVersionText(TARN_LAUNCHER_PATH), TARN_PROJECT_VERSION);
-    std::istringstream notAnExecutable("\x7F" "ELF junk");
+    std::istringstream notAnExecutable("\x7F"
+                                       "ELF junk");
     EXPECT_EQ(ReadVersionString(notAnExecutable, "FileVersion"), "");
 }
 

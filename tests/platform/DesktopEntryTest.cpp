@@ -1,6 +1,7 @@
 // The desktop entry that points players at the installed launcher.
 
 #include "platform/DesktopEntry.h"
+
 #include "support/TestSupport.h"
 
 #include <cstdlib>

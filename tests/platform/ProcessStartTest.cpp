@@ -1,8 +1,9 @@
 // Starting programs with an argument vector: arguments and folders with blanks, files the
 // launcher keeps open, Windows programs without their runner.
 
-#include "platform/Files.h"
 #include "platform/ProcessStart.h"
+
+#include "platform/Files.h"
 #include "platform/Processes.h"
 #include "support/TestSupport.h"
 
@@ -36,8 +37,7 @@ TEST(ProcessStart, ArgumentsStayWholeAndLauncherFilesStayBehind) {
     ASSERT_GT(kept, 2);
 
     const std::string argument = "a b;$(touch hacked) 'c'";
-    const TStartedProcess started =
-        StartProcess({program, {argument}, folder / "client folder"});
+    const TStartedProcess started = StartProcess({program, {argument}, folder / "client folder"});
     close(kept);
     ASSERT_GT(started.Pid, 0) << started.Error;
     WaitForEnd(started.Pid);

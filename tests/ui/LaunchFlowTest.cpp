@@ -42,8 +42,8 @@ using test::Component;
 // A launcher branded for channel and list address, written into folder as "launcher".
 std::string BrandLauncher(const test::TTempFolder& folder, int channel,
                           const std::string& listAddress = "") {
-    const nlohmann::json config = {{"sTitle", "LaunchFlowTest"}, {"sAppName", "flow"},
-                                   {"nGMChannel", channel},      {"nGMNum", 3},
+    const nlohmann::json config = {{"sTitle", "LaunchFlowTest"},   {"sAppName", "flow"},
+                                   {"nGMChannel", channel},        {"nGMNum", 3},
                                    {"ServerListURL", listAddress}, {"sGameAddress", "mods"}};
     test::WriteFile(folder / "operator.json", config.dump());
     TPackBuildOptions options;

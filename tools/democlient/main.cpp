@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
 
     const nlohmann::ordered_json out = {
         {"record", RecordJson(*record)}, {"env", *env}, {"envPath", envPath}};
-    std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-              << '\n';
+    std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     return 0;
 }
