@@ -380,17 +380,10 @@ QString TMainForm::PasswordText() const {
 void TMainForm::ShowMessageBox(const QString& text, const QString& caption, TBoxIcon icon) {
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
     switch (icon) {
-    case TBoxIcon::biNone:
-        break;
-    case TBoxIcon::biError:
-        boxIcon = QMessageBox::Critical;
-        break;
-    case TBoxIcon::biInformation:
-        boxIcon = QMessageBox::Information;
-        break;
-    case TBoxIcon::biWarning:
-        boxIcon = QMessageBox::Warning;
-        break;
+    case TBoxIcon::biNone: break;
+    case TBoxIcon::biError: boxIcon = QMessageBox::Critical; break;
+    case TBoxIcon::biInformation: boxIcon = QMessageBox::Information; break;
+    case TBoxIcon::biWarning: boxIcon = QMessageBox::Warning; break;
     }
     QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, this);
     box.setWindowModality(Qt::ApplicationModal);
