@@ -1,6 +1,7 @@
 #include "app/ClientApp.h"
 
 #include "app/AccountFlow.h"
+#include "app/LaunchFlow.h"
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
 #include "app/ProcessState.h"
@@ -62,6 +63,7 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     FServerInfo = std::make_unique<TServerInfo>();
     FListRetrieval = std::make_unique<TListRetrieval>(*FServerInfo, GameType(), ListEnvironment());
     FListRetrieval->LoadServerListCache();
+    FLaunchFlow = std::make_unique<TLaunchFlow>(*this, FExePath);
     DisplayState().SelectedServerId = 0;
     FAtCheckVer = true;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -82,6 +84,9 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     FAccountFlow = new TAccountFlow(*this);
     connect(FMiniTimer, &QTimer::timeout, FAccountFlow, &TAccountFlow::PhoneCountdown);
     connect(FTimerQuyery, &QTimer::timeout, FAccountFlow, &TAccountFlow::ScanLoginPoll);
+    FLaunchFlow->StartPasswordLogin = [this](const QString& account, const QString& password) {
+        FAccountFlow->LoginParam(account, password);
+    };
 }
 
 TuClientApp::~TuClientApp() {
@@ -209,13 +214,16 @@ void TuClientApp::StartupPass() {
 
 void TuClientApp::FinishStartupPass(bool listsObtained) {
     LogFormat("lists obtained: %d", listsObtained ? 1 : 0);
-    // The client folder and update steps join here as they arrive.
+    FLaunchFlow->SettleClientFolder();
     LoadLocalSettings(ExecutableStructure().sTitle);
     LoadResolution();
-    if (listsObtained && FServerInfo->FEnabledMini)
+    const bool goOn = !listsObtained || FLaunchFlow->RunListPasses();
+    if (listsObtained && goOn && FServerInfo->FEnabledMini)
         FMiniTimer->start();
     FAtCheckVer = false;
     emit StartupPassFinished();
+    if (!goOn)
+        ExitLauncher();
 }
 
 void TuClientApp::LoadResolution() {
@@ -273,7 +281,7 @@ void TuClientApp::NotYetAvailable(const char* operation) {
 }
 
 void TuClientApp::StartGame() {
-    NotYetAvailable("StartGame");
+    FLaunchFlow->StartGame();
 }
 
 IuAccountRequests* TuClientApp::AccountRequests() {
@@ -316,7 +324,7 @@ void TuClientApp::ShowGameSetting() {
 }
 
 void TuClientApp::StartRepair() {
-    NotYetAvailable("StartRepair");
+    FLaunchFlow->StartRepair();
 }
 
 void TuClientApp::ToggleResolutionList() {
@@ -338,7 +346,7 @@ void TuClientApp::LoginQueryQQandWXUrl(int kind) {
 }
 
 void TuClientApp::Start360() {
-    NotYetAvailable("Start360");
+    FLaunchFlow->Start360();
 }
 
 std::vector<int64_t>& RunningClients() {

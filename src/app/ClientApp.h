@@ -28,6 +28,7 @@ namespace tarn {
 class IuAccountRequests;
 class IuMainWindow;
 class TAccountFlow;
+class TLaunchFlow;
 class TListRetrieval;
 struct TListEnvironment;
 struct TUpdateItem;
@@ -92,6 +93,9 @@ public:
     TListRetrieval& ListRetrieval() { return *FListRetrieval; }
     // Logins, scan logins and the account dialogs' requests.
     TAccountFlow& AccountFlow() { return *FAccountFlow; }
+    // Client folder, game start and first-aid kit; its hooks are where the login and the
+    // update passes join.
+    TLaunchFlow& LaunchFlow() { return *FLaunchFlow; }
 
     // Fetches the notice page of the skin's browser (web addresses only) and shows it.
     void LoadWebPage(const QString& address);
@@ -160,6 +164,7 @@ private:
     TGateFrameCounter FCode;
     std::unique_ptr<TListRetrieval> FListRetrieval;
     TAccountFlow* FAccountFlow; // a child of this object
+    std::unique_ptr<TLaunchFlow> FLaunchFlow;
     std::atomic<bool> FClosing = false;
     std::mutex FClosingLock;
     std::condition_variable FClosingSignal;

@@ -1,10 +1,8 @@
 #include "platform/Browser.h"
 
-#include <cerrno>
+#include "platform/Processes.h"
+
 #include <spawn.h>
-#include <sys/wait.h>
-#include <system_error>
-#include <thread>
 
 extern char** environ;
 
@@ -61,17 +59,8 @@ bool OpenUrlInBrowser(const std::string& address) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
         return false;
-    // The opener usually hands over to a running browser and ends at once; someone has to
-    // collect its exit status or it lingers as a zombie for the launcher's lifetime.
-    try {
-        std::thread([pid] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        // Without a thread the child stays unreaped, but the page still opens.
-    }
+    // The opener usually hands over to a running browser and ends at once.
+    ReapInBackground(pid);
     return true;
 }
 

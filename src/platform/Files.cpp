@@ -57,4 +57,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, unsi
     return true;
 }
 
+bool MakeExecutable(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const mode_t readable = status.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+    const mode_t wanted = status.st_mode | (readable >> 2);
+    if (wanted != status.st_mode && chmod(path.c_str(), wanted) != 0)
+        return false;
+    return (wanted & S_IXUSR) != 0;
+}
+
 } // namespace tarn

@@ -14,4 +14,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 bool WriteFileAtomically(const std::string& path, std::string_view content, unsigned mode,
                          std::string* why = nullptr);
 
+// Adds the execute bits wherever the file is readable (a client unpacked from an archive may
+// have lost them); true when the file is executable by its owner afterwards.
+bool MakeExecutable(const std::string& path);
+
 } // namespace tarn

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <limits>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 
 namespace tarn {
 
@@ -24,6 +26,20 @@ bool ProcessStillRunning(int64_t pid) {
         return false;
     // Not our child: it exists as long as it can be signalled, or refuses us the right to.
     return kill(id, 0) == 0 || errno == EPERM;
+}
+
+void ReapInBackground(int64_t pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return;
+    try {
+        std::thread([id = static_cast<pid_t>(pid)] {
+            int status = 0;
+            while (waitpid(id, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the child stays unreaped until the launcher ends.
+    }
 }
 
 } // namespace tarn

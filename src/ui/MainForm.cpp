@@ -1,6 +1,7 @@
 #include "ui/MainForm.h"
 
 #include "app/ClientApp.h"
+#include "app/LaunchFlow.h"
 #include "app/ProcessState.h"
 #include "config/AppendedData.h"
 #include "config/SkinData.h"
@@ -25,6 +26,7 @@
 #include "ui/dialogs/FrmNewAccount.h"
 #include "ui/dialogs/FrmPhoneRegAccount.h"
 #include "ui/dialogs/FrmRealName.h"
+#include "ui/dialogs/FrmSelPath.h"
 #include "ui/dialogs/FrmSetting.h"
 #include "ui/dialogs/FrmSmallAccount.h"
 
@@ -258,6 +260,17 @@ void TMainForm::ToggleResolutionList() {
         ResolutionCombobox->hidePopup();
     else
         ResolutionCombobox->showPopup();
+}
+
+void TMainForm::SetSettingDialog(TFrmSetting* dialog) {
+    FSettingDialog = dialog;
+    if (!dialog)
+        return;
+    connect(dialog, &TFrmSetting::GameFolderRequested, this, [this, dialog] {
+        TFrmSelPath choice(HomePath(), ExecutableStructure().nGMChannel, ClientFolder(), dialog);
+        if (choice.exec() == QDialog::Accepted)
+            FApp.LaunchFlow().ChooseClientFolder(choice.ChosenFolder());
+    });
 }
 
 bool TMainForm::ShowGameSettingDialog() {

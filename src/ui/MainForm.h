@@ -40,7 +40,8 @@ public:
     // Applies a component stream (already deciphered and inflated) and binds the controls.
     void LoadFromComponentStream(std::string_view stream);
 
-    void SetSettingDialog(TFrmSetting* dialog) { FSettingDialog = dialog; }
+    // The game-settings dialog; its folder link offers the game-folder choice.
+    void SetSettingDialog(TFrmSetting* dialog);
     // Where this window and its account dialogs show their messages (an application message
     // box unless set).
     void SetMessageBox(TMessageBoxFn messageBox);

@@ -49,8 +49,9 @@ kits and the trailer. OUT keeps the file mode of EXE.
 constexpr const char* kInspectUsage = R"(Usage: tarn-pack inspect FILE
 
 Prints one JSON object: every configuration field, nSkinOffset, nSkinSize, the trailer
-(FileSize, K32, K64, Flag), whether the file is code-signed ("signed") and the distance D between
-the trailer and the end of the file. Exits with status 1 when FILE carries no readable record.
+(FileSize, K32, K64, Flag), whether the file is code-signed ("signed"), the distance D between
+the trailer and the end of the file, and the FileDescription and FileVersion that the file
+carries (a PE version resource, or the program note of a Tarnwick launcher). Exits with status 1 when FILE carries no readable record.
 
   --help            show this help
 )";

@@ -125,7 +125,9 @@ void TFrmSetting::FormCloseQuery() {
 }
 
 bool TFrmSetting::eventFilter(QObject* watched, QEvent* event) {
-    // The link label only changes colour under the pointer; a click on it does nothing.
+    // The link label changes colour under the pointer; a click offers the folder choice.
+    if (watched == FLabHomePath && event->type() == QEvent::MouseButtonRelease)
+        emit GameFolderRequested();
     if (watched == FLabHomePath &&
         (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         QPalette palette = FLabHomePath->palette();

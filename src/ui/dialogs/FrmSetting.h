@@ -28,6 +28,10 @@ public:
 
     void done(int result) override;
 
+signals:
+    // The player asked to choose the game folder again (the link label was clicked).
+    void GameFolderRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,0 +1,245 @@
+#include "app/LaunchFlow.h"
+
+#include "account/AccountSession.h"
+#include "app/ClientApp.h"
+#include "app/LocalSettings.h"
+#include "app/MainWindowPort.h"
+#include "app/ProcessState.h"
+#include "config/AppendedData.h"
+#include "launch/FirstAidKit.h"
+#include "launch/GameEnv.h"
+#include "launch/GameFamily.h"
+#include "launch/Registry.h"
+#include "launch/StartRecord.h"
+#include "launch/VersionInfo.h"
+#include "log/LogText.h"
+#include "platform/DesktopEntry.h"
+#include "platform/Executable.h"
+#include "platform/Files.h"
+#include "platform/ProcessStart.h"
+#include "platform/Processes.h"
+#include "serverlist/GameType.h"
+#include "serverlist/ServerConnect.h"
+
+#include <filesystem>
+
+namespace tarn {
+namespace {
+
+bool FolderExists(const std::string& folder) {
+    std::error_code error;
+    return !folder.empty() && std::filesystem::is_directory(folder, error);
+}
+
+std::function<void()> NothingYet(const char* pass) {
+    return [pass] { LogFormat("%s: nothing to do in this build yet", pass); };
+}
+
+} // namespace
+
+TLaunchFlow::TLaunchFlow(TuClientApp& app, std::string exePath)
+    : FApp(app), FExePath(std::move(exePath)) {
+    RunClientPackagePass = NothingYet("DoHttp");
+    RunFirstAidKitPass = NothingYet("first-aid kit pass");
+    UpdateMySelf = [] {
+        LogText("UpdateMySelf: nothing to do in this build yet");
+        return false;
+    };
+    RegisterOnDemandFiles = NothingYet("on-demand files");
+    UpdateSysFiles = NothingYet("UpdateSysFiles");
+    UpdateBgFiles = NothingYet("UpdateBgFiles");
+}
+
+void TLaunchFlow::ShowError(const QString& text, const QString& caption) {
+    if (IuMainWindow* form = FApp.MainForm())
+        form->ShowMessageBox(text, caption, TBoxIcon::biError);
+}
+
+void TLaunchFlow::SettleClientFolder() {
+    FLauncher = DescribeRunningLauncher(FExePath);
+    const TExecutableStructure& record = ExecutableStructure();
+    FInsideClient = IsClientFolder(FLauncher.FilePath, GameType());
+    if (FInsideClient) {
+        ClientFolder() = FLauncher.FilePath;
+    } else {
+        std::string folder = ClientFolder();
+        ReadRegValue(kClientFolderKey, ClientFolderValueName(record.nGMChannel), folder);
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        if (!FolderExists(folder)) {
+            folder = DefaultClientFolder(FLauncher.FilePath, record.nGMChannel);
+            MakeAndRemember(folder);
+        }
+        ClientFolder() = folder;
+        InstallLauncherCopy(FExePath, folder + LauncherFileName(record.sAppName),
+                            FLauncher.Version);
+    }
+    LogFormat("ClientFolder %s", ClientFolder().c_str());
+    const std::string client(GameFamilyOf(GameType()).ClientExecutable);
+    if (RestoreClientExecutable(ClientFolder(), client))
+        LogFormat("restored %s", client.c_str());
+}
+
+void TLaunchFlow::MakeAndRemember(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!WriteRegValue(kClientFolderKey, ClientFolderValueName(ExecutableStructure().nGMChannel),
+                       folder))
+        LogFormat("client folder not remembered: %s", folder.c_str());
+}
+
+void TLaunchFlow::ChooseClientFolder(const std::string& folder) {
+    if (folder.empty())
+        return;
+    MakeAndRemember(folder);
+    ClientFolder() = folder;
+    LogFormat("ClientFolder chosen %s", folder.c_str());
+    InstallLauncherCopy(FExePath, folder + LauncherFileName(ExecutableStructure().sAppName),
+                        GetFileVersionText(FExePath));
+}
+
+bool TLaunchFlow::RunListPasses() {
+    RunClientPackagePass();
+    if (UpdateMySelf())
+        return false;
+    const std::string appName = ExecutableStructure().sAppName;
+    const std::string desktop = DesktopFolder();
+    if (desktop.empty() ||
+        !CreateDesktopEntry(desktop, ClientFolder() + LauncherFileName(appName), appName))
+        LogFormat("no desktop entry in %s", desktop.c_str());
+    RegisterOnDemandFiles();
+    if (FApp.ServerInfo().SysFileCount() > 0)
+        UpdateSysFiles();
+    if (FApp.ServerInfo().BgFileCount() > 0)
+        UpdateBgFiles();
+    return true;
+}
+
+TGameStartParams TLaunchFlow::CurrentStartParams() {
+    const TSelectedServer& server = SelectedServer();
+    const TDisplayState& display = DisplayState();
+    const TServerInfo& info = FApp.ServerInfo();
+    TGameStartParams params;
+    params.ServerName = server.SelectedServerName;
+    params.ServerAddress = server.SelectedServerAddress;
+    params.ServerKey = server.SelectedServerKey;
+    params.ResFolder = info.ResFolder();
+    params.Port = server.SelectedServerPort;
+    params.FullScreen = display.FullScreen;
+    params.VerticalSync = display.VerticalSync;
+    params.Acceleration3D = display.Acceleration3D;
+    params.MiniClient = info.EnabledMini() ? 1 : 0;
+    params.Width = display.DisplayWidth;
+    params.Height = display.DisplayHeight;
+    params.ClassicInterface = display.ClassicInterface;
+    params.ClientType = info.ClientType();
+    params.AutoClientType = info.AutoClientType() ? 1 : 0;
+    params.AssistantKind = info.AssistantKind();
+    return params;
+}
+
+TGameEnv TLaunchFlow::CurrentGameEnv() {
+    TGameEnv env;
+    env.Record = ExecutableStructure();
+    env.Session = AccountSession();
+    env.ResolutionText = DisplayState().ResolutionText;
+    env.ServerId = DisplayState().SelectedServerId;
+    env.Values = LaunchValues();
+    return env;
+}
+
+void TLaunchFlow::StartGame() {
+    TAccountSession& session = AccountSession();
+    if (session.user_id.empty()) {
+        IuMainWindow* form = FApp.MainForm();
+        const QString account = form ? form->AccountText() : QString();
+        const QString password = form ? form->PasswordText() : QString();
+        DisplayState().RememberedAccount = account.toStdString();
+        session.password = password.toStdString();
+        if (account.isEmpty())
+            ShowError(QStringLiteral("用户名不能为空！"));
+        else if (password.isEmpty())
+            ShowError(QStringLiteral("密码不能为空！"));
+        else if (StartPasswordLogin)
+            StartPasswordLogin(account, password);
+        return;
+    }
+    if (DisplayState().SelectedServerId == 0) {
+        ShowError(QStringLiteral("请先选择游戏区！"));
+        return;
+    }
+    const std::string name(GameFamilyOf(GameType()).ClientExecutable);
+    const std::string client = ClientFolder() + name;
+    std::error_code error;
+    if (!std::filesystem::exists(client, error)) {
+        FApp.Print(
+            TMessageType::mtError,
+            QStringLiteral("客户端文件“%1”不存在，无法启动游戏").arg(QString::fromStdString(name)));
+        return;
+    }
+    if (static_cast<int64_t>(RunningClients().size()) >= FApp.GetMaxClient()) {
+        ShowError(QStringLiteral("不可打开更多的客户端！"));
+        return;
+    }
+    const TGameStartParams params = CurrentStartParams();
+    std::string why;
+    if (!WriteGameEnv(CurrentGameEnv(), GameEnvPath(ClientFolder(), GameType()), &why)) {
+        LogFormat("WriteGameEnv: %s", why.c_str());
+        ShowError(QString::fromStdString(why), FApp.GetTitle());
+        return;
+    }
+    session.user_id.clear();
+
+    // An argument vector, so that no blank in the folder or the record can make another
+    // program of the command; the client gets none of the launcher's other files.
+    if (ProgramKindOf(client) == TProgramKind::pkNative)
+        MakeExecutable(client);
+    const TStartedProcess started =
+        StartProcess({client, {EncodeStartArgument(params)}, ClientFolder()});
+    if (started.Pid > 0) {
+        LogFormat("started %s, process %lld", client.c_str(), static_cast<long long>(started.Pid));
+        FApp.ExitLauncher();
+        return;
+    }
+    if (!started.Runner.empty()) {
+        FApp.Print(TMessageType::mtError,
+                   QStringLiteral("游戏启动失败：“%1”是 Windows 程序，需要先安装 %2")
+                       .arg(QString::fromStdString(name), QString::fromStdString(started.Runner)));
+        return;
+    }
+    FApp.Print(TMessageType::mtError, QStringLiteral("游戏启动失败.Error:%1").arg(started.Error));
+}
+
+void TLaunchFlow::Start360() {
+    RunFirstAidKitPass();
+}
+
+void TLaunchFlow::StartRepair() {
+    RunClientPackagePass();
+}
+
+bool TLaunchFlow::Put360File(bool bo64) {
+    return tarn::Put360File(bo64, FExePath, FolderOf(FExePath));
+}
+
+void TLaunchFlow::FindAndStart360(bool bo64) {
+    const std::string folder = FolderOf(FExePath) + FirstAidKitNames(bo64).Folder;
+    const std::optional<std::string> tool = FindFirstAidTool(folder);
+    if (!tool) {
+        LogFormat("no %s in %s", kFirstAidTool, folder.c_str());
+        return;
+    }
+    if (ProgramKindOf(*tool) == TProgramKind::pkNative)
+        MakeExecutable(*tool);
+    const TStartedProcess started = StartProcess({*tool, {"/autoapp", "/strict"}, FolderOf(*tool)});
+    if (started.Pid > 0) {
+        ReapInBackground(started.Pid);
+        return;
+    }
+    ShowError(QStringLiteral("急救箱拉起失败 %1")
+                  .arg(started.Runner.empty() ? QString::number(started.Error)
+                                              : QStringLiteral("需要先安装 %1")
+                                                    .arg(QString::fromStdString(started.Runner))));
+}
+
+} // namespace tarn

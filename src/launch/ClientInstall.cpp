@@ -1,0 +1,134 @@
+#include "launch/ClientInstall.h"
+
+#include "launch/VersionInfo.h"
+#include "platform/Executable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+namespace tarn {
+namespace {
+
+std::vector<std::string_view> SplitDots(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t dot = text.find('.', start);
+        parts.push_back(text.substr(start, dot - start));
+        if (dot == std::string_view::npos)
+            return parts;
+        start = dot + 1;
+    }
+}
+
+int64_t PartValue(std::string_view part) {
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size() || value < 0)
+        return -1;
+    return value;
+}
+
+char Fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool Matches(std::string_view pattern, std::string_view name) {
+    if (pattern.empty())
+        return name.empty();
+    if (pattern.front() == '*')
+        return Matches(pattern.substr(1), name) ||
+               (!name.empty() && Matches(pattern, name.substr(1)));
+    return !name.empty() &&
+           (pattern.front() == '?' || Fold(pattern.front()) == Fold(name.front())) &&
+           Matches(pattern.substr(1), name.substr(1));
+}
+
+bool CopyOver(const std::string& from, const std::string& to) {
+    std::error_code error;
+    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
+                                      error);
+}
+
+} // namespace
+
+int CompareVersion(std::string_view a, std::string_view b) {
+    const auto partsA = SplitDots(a), partsB = SplitDots(b);
+    if (partsA.size() != partsB.size())
+        return -2;
+    for (size_t i = 0; i < partsA.size(); ++i) {
+        const int64_t x = PartValue(partsA[i]), y = PartValue(partsB[i]);
+        if (x != y)
+            return x > y ? 1 : -1;
+    }
+    return 0;
+}
+
+void ListFiles(std::vector<std::string>& list, const std::string& mask) {
+    const std::string folder = FolderOf(mask);
+    const std::string pattern = mask.substr(folder.size());
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::error_code kindError;
+        const std::string name = entry->path().filename().string();
+        if (entry->is_regular_file(kindError) && Matches(pattern, name))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    list.clear();
+    for (const std::string& name : names)
+        list.push_back(folder + name);
+}
+
+TGamteFileInfo DescribeRunningLauncher(const std::string& exePath) {
+    const std::string folder = FolderOf(exePath);
+    return {exePath.substr(folder.size()), folder, GetFileVersionText(exePath)};
+}
+
+std::string ClientFolderValueName(int32_t channel) {
+    return "Path" + std::to_string(channel);
+}
+
+std::string LauncherFileName(const std::string& appName) {
+    std::string name = appName + ".exe";
+    for (char& c : name)
+        if (c == '/' || c == '\0')
+            c = '_';
+    return name;
+}
+
+std::string DefaultClientFolder(const std::string& launcherFolder, int32_t channel) {
+    return launcherFolder + "GameClient" + std::to_string(channel) +
+           std::filesystem::path::preferred_separator;
+}
+
+bool LauncherCopyNeeded(const std::string& target, const std::string& runningVersion) {
+    std::error_code error;
+    if (!std::filesystem::exists(target, error))
+        return true;
+    return GetFileDescription(target) != kLauncherDescription ||
+           CompareVersion(runningVersion, GetFileVersionText(target)) == 1;
+}
+
+bool InstallLauncherCopy(const std::string& exePath, const std::string& target,
+                         const std::string& runningVersion) {
+    return LauncherCopyNeeded(target, runningVersion) && CopyOver(exePath, target);
+}
+
+bool RestoreClientExecutable(const std::string& clientFolder, const std::string& name) {
+    const std::string client = clientFolder + name;
+    std::error_code error;
+    if (std::filesystem::exists(client, error) &&
+        GetFileDescription(client) == kGameModuleDescription)
+        return false;
+    std::vector<std::string> candidates;
+    ListFiles(candidates, clientFolder + "*.exe");
+    for (const std::string& candidate : candidates)
+        if (GetFileDescription(candidate) == kGameModuleDescription)
+            return candidate != client && CopyOver(candidate, client);
+    return false;
+}
+
+} // namespace tarn

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+// What a started program is, judged by its first bytes.
+enum class TProgramKind { pkNative, pkWindows };
+TProgramKind ProgramKindOf(const std::string& path);
+
+struct TProcessStart {
+    std::string Program; // full path
+    std::vector<std::string> Arguments;
+    std::string WorkingFolder;
+};
+
+struct TStartedProcess {
+    int64_t Pid = 0;    // > 0 when the process was created
+    int Error = 0;      // the system's error number otherwise
+    std::string Runner; // the runner a Windows program needs but that is not installed
+};
+
+// Starts the program with an argument vector, no shell: a Windows executable through "wine"
+// (found on PATH), anything else directly. The child keeps only standard input, output and
+// error of the launcher's open files, and starts with default signal handling. The launcher
+// reaps it later (ProcessStillRunning) or leaves it running when it ends itself.
+TStartedProcess StartProcess(const TProcessStart& start);
+
+// The program's path on PATH; empty when it is not installed.
+std::string FindOnPath(const std::string& program);
+
+// True on a 64-bit machine, which gets the 64-bit variant of a tool.
+bool Is64BitSystem();
+
+} // namespace tarn

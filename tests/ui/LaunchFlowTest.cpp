@@ -1,0 +1,302 @@
+// The launch flow inside the application object: the start-up pass settling the client folder,
+// StartGame's refusals in order, and a whole launch of the stand-in client against tarn-opsim.
+
+#include "app/LaunchFlow.h"
+
+#include "PackBuild.h"
+#include "SkinTestSupport.h"
+#include "account/AccountSession.h"
+#include "app/ClientApp.h"
+#include "app/LocalSettings.h"
+#include "app/ProcessState.h"
+#include "config/AppendedData.h"
+#include "config/SealedText.h"
+#include "launch/ClientInstall.h"
+#include "launch/GameEnv.h"
+#include "launch/Registry.h"
+#include "opsim/OpsimProcess.h"
+#include "serverlist/GameType.h"
+#include "serverlist/ServerConnect.h"
+#include "ui/MainForm.h"
+#include "ui/controls/Edits.h"
+#include "ui/dialogs/FrmSelPath.h"
+#include "ui/dialogs/FrmSetting.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Component;
+
+// A launcher branded for channel and list address, written into folder as "launcher".
+std::string BrandLauncher(const test::TTempFolder& folder, int channel,
+                          const std::string& listAddress = "") {
+    const nlohmann::json config = {{"sTitle", "LaunchFlowTest"},   {"sAppName", "flow"},
+                                   {"nGMChannel", channel},        {"nGMNum", 3},
+                                   {"ServerListURL", listAddress}, {"sGameAddress", "mods"}};
+    test::WriteFile(folder / "operator.json", config.dump());
+    TPackBuildOptions options;
+    options.Base = TARN_LAUNCHER_PATH;
+    options.Config = folder / "operator.json";
+    options.Out = folder / "launcher";
+    std::string why;
+    EXPECT_TRUE(PackBuild(options, why)) << why;
+    return options.Out;
+}
+
+void MakeClientFolder(const test::TTempFolder& folder) {
+    fs::create_directory(folder / "mod_launcher");
+    fs::create_directory(folder / "mod_brisk");
+    test::WriteFile(folder / "libcocos2d.dll", "");
+}
+
+class LaunchFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DisplayState() = {};
+        AccountSession() = {};
+        SelectedServer() = {};
+        GameType().clear();
+        ClientFolder().clear();
+        RunningClients().clear();
+        ExecutableStructure().sTitle = "LaunchFlowTest"; // a branded launcher brings its own
+    }
+    void TearDown() override {
+        FForm.reset();
+        FApp.reset();
+        ExecutableStructure() = {};
+        GameType().clear();
+    }
+
+    void MakeApp(const std::string& exePath) {
+        FApp = std::make_unique<TuClientApp>(exePath);
+        FForm = std::make_unique<TMainForm>(*FApp, nullptr);
+        FForm->LoadFromComponentStream(skin::WriteComponentStream(
+            Component("TMainForm", "MainForm", {},
+                      {Component("TuIDEdit", "id"), Component("TuPWEdit", "pw"),
+                       Component("TuInfLable", "info"), Component("TuTreeView", "tree")})));
+        FApp->SetMainForm(FForm.get());
+    }
+
+    // Runs step and answers the message box it opens ("caption|text"), or the status line.
+    QString Outcome(const std::function<void()>& step) {
+        QString shown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->windowTitle() + "|" + box->text();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        FForm->findChild<QLabel*>("info")->clear();
+        step();
+        return shown.isEmpty() ? "status|" + FForm->findChild<QLabel*>("info")->text() : shown;
+    }
+
+    test::TTempFolder FFolder;
+    std::unique_ptr<TuClientApp> FApp;
+    std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(LaunchFlowTest, FirstStartOutsideAClientMakesAndRemembersGameClient) {
+    const std::string launcher = BrandLauncher(FFolder, 4711);
+    MakeApp(launcher);
+    ExecutableStructure().nGMChannel = 4711;
+    ExecutableStructure().sAppName = "flow";
+    TLaunchFlow& flow = FApp->LaunchFlow();
+    flow.SettleClientFolder();
+    const std::string expected = FFolder / "GameClient4711/";
+    EXPECT_FALSE(flow.InsideClient());
+    EXPECT_EQ(ClientFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    std::string remembered;
+    EXPECT_TRUE(ReadRegValue(kClientFolderKey, "Path4711", remembered));
+    EXPECT_EQ(remembered, expected);
+    EXPECT_EQ(test::ReadFile(expected + "flow.exe"), test::ReadFile(launcher));
+    EXPECT_EQ(flow.LauncherInfo().Version, TARN_PROJECT_VERSION);
+
+    // The next start finds the remembered folder; a start from inside it stays there.
+    ClientFolder().clear();
+    flow.SettleClientFolder();
+    EXPECT_EQ(ClientFolder(), expected);
+    MakeClientFolder(FFolder);
+    flow.SettleClientFolder();
+    EXPECT_TRUE(flow.InsideClient());
+    EXPECT_EQ(ClientFolder(), FFolder.Path().string() + "/");
+}
+
+TEST_F(LaunchFlowTest, SettingsDialogOffersAnotherGameFolder) {
+    MakeApp("/nonexistent/launcher");
+    TFrmSetting dialog(DisplayState(), {}, FForm.get());
+    FForm->SetSettingDialog(&dialog);
+    dialog.show();
+    HomePath() = FFolder.Path().string() + "/";
+    ExecutableStructure().nGMChannel = 4713;
+    bool offered = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&offered] {
+        if (auto* choice = qobject_cast<TFrmSelPath*>(QApplication::activeModalWidget())) {
+            offered = choice->windowTitle() == "游戏目录选择";
+            choice->grab().save(TARN_SCREENSHOT_FOLDER "/FrmSelPath.png");
+            choice->findChild<QPushButton*>("btnDefault")->click();
+        }
+    });
+    chooser.start(10);
+    QTest::mouseClick(dialog.findChild<QLabel*>("LabHomePath"), Qt::LeftButton);
+    EXPECT_TRUE(offered);
+    const std::string expected = FFolder / "GameClient4713/";
+    EXPECT_EQ(ClientFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    std::string remembered;
+    EXPECT_TRUE(ReadRegValue(kClientFolderKey, "Path4713", remembered));
+    EXPECT_EQ(remembered, expected);
+}
+
+TEST_F(LaunchFlowTest, StartGameRefusesInOrder) {
+    MakeApp("/nonexistent/launcher");
+    auto* id = FForm->findChild<TuEdit*>("id");
+    auto* pw = FForm->findChild<TuEdit*>("pw");
+    std::vector<std::pair<QString, QString>> logins;
+    FApp->LaunchFlow().StartPasswordLogin = [&logins](const QString& a, const QString& p) {
+        logins.emplace_back(a, p);
+    };
+    const auto start = [this] { FApp->StartGame(); };
+
+    EXPECT_EQ(Outcome(start), "提示|用户名不能为空！");
+    id->setText("player");
+    EXPECT_EQ(Outcome(start), "提示|密码不能为空！");
+    pw->setText("secret");
+    Outcome(start);
+    EXPECT_EQ(logins, (std::vector<std::pair<QString, QString>>{{"player", "secret"}}));
+    EXPECT_EQ(DisplayState().RememberedAccount, "player");
+    EXPECT_EQ(AccountSession().password, "secret");
+
+    AccountSession().user_id = "42";
+    EXPECT_EQ(Outcome(start), "提示|请先选择游戏区！");
+    DisplayState().SelectedServerId = 102;
+    ClientFolder() = FFolder.Path().string() + "/";
+    GameType() = kMorrowGameType;
+    EXPECT_EQ(Outcome(start), "status|客户端文件“Velsaro.exe”不存在，无法启动游戏");
+    EXPECT_FALSE(fs::exists(FFolder / "Velsaro_Data"));
+    GameType().clear();
+    EXPECT_EQ(Outcome(start), "status|客户端文件“Game.exe”不存在，无法启动游戏");
+
+    test::WriteFile(FFolder / "Game.exe", "neither a program nor a script");
+    FApp->ServerInfo().FMaxClient = 0;
+    EXPECT_EQ(Outcome(start), "提示|不可打开更多的客户端！");
+    EXPECT_FALSE(fs::exists(FFolder / "env.json"));
+    EXPECT_EQ(AccountSession().user_id, "42");
+
+    FApp->ServerInfo().FMaxClient = 3;
+    EXPECT_EQ(Outcome(start), "status|游戏启动失败.Error:8"); // ENOEXEC
+    EXPECT_TRUE(OpenSealedText(test::ReadFile(FFolder / "env.json")));
+    EXPECT_EQ(AccountSession().user_id, ""); // the next start needs a new login
+
+    fs::copy_file(test::FixturePath("pe/plain.exe"), FFolder / "Game.exe",
+                  fs::copy_options::overwrite_existing);
+    AccountSession().user_id = "42";
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", FFolder.Path().c_str(), 1);
+    const QString noRunner = Outcome(start);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(noRunner, "status|游戏启动失败：“Game.exe”是 Windows 程序，需要先安装 wine");
+}
+
+// A whole launch: the branded launcher's record points at tarn-opsim, the start-up pass loads
+// the lists and settles the client folder it runs in, and StartGame starts tarn-democlient as
+// the client and ends the launcher. The session is filled here, as a login would fill it.
+TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
+    test::TOpsimProcess opsim(nlohmann::json{
+        {"gateway", {{"path", "/gateway"}, {"data", {"{http}/gsl/main/e/gsl/auth/mod_list_auth"}}}},
+        {"modLists",
+         {{"/gsl/main/e/gsl/auth/mod_list_auth",
+           {{"document",
+             {{"customData", {{"isEncrypt", 1}}},
+              {"modData", {{{"id", "1"}, {"srvlist", "{http}/gsl/auth/server_list_auth"}}}}}}}}}},
+        {"serverLists",
+         {{"/gsl/auth/server_list_auth",
+           {{"encrypt", true},
+            {"document",
+             {{"srvRoot", "e2e"},
+              {"serverGroup", {{{"tag", 1}, {"name", "电信一区"}}}},
+              {"serverData",
+               {{{"tag", 1},
+                 {"srvid", 102},
+                 {"srvname", "白虎"},
+                 {"srvip", "127.0.0.1"},
+                 {"port", 7102}}}}}}}}}},
+    });
+    const std::string launcher = BrandLauncher(FFolder, 4712, opsim.Origin() + "/gateway");
+    MakeClientFolder(FFolder);
+    fs::copy_file(TARN_DEMOCLIENT_PATH, FFolder / "Game.exe");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", (FFolder / "home").c_str(), 1); // the desktop entry lands in here
+    const std::string entry = FFolder / "home/Desktop/flow.desktop";
+
+    MakeApp(launcher);
+    FApp->Open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !FApp->AtCheckVer(); }, 20000));
+    EXPECT_EQ(ClientFolder(), FFolder.Path().string() + "/");
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_TRUE(fs::exists(entry));
+    // The server list arrives beside the pass; the splash timer would connect the default.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return FApp->AutoConnectPending; }, 20000));
+    FApp->ConnectSelectedServer();
+    ASSERT_EQ(DisplayState().SelectedServerId, 102);
+    DisplayState().ResolutionText = "1280x720";
+    DisplayState().DisplayWidth = 1280;
+    DisplayState().DisplayHeight = 720;
+    AccountSession().account = "demo";
+    AccountSession().user_id = "10001";
+    AccountSession().token = "tok-e2e";
+
+    // The client inherits standard output: catch it in a file while the game starts.
+    const std::string output = FFolder / "client-output.json";
+    const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int saved = dup(STDOUT_FILENO);
+    fflush(stdout);
+    dup2(file, STDOUT_FILENO);
+    close(file);
+    QTimer::singleShot(0, FApp.get(), [this] { FApp->StartGame(); });
+    QTimer::singleShot(20000, FApp.get(), [] { QCoreApplication::exit(1); });
+    const int ended = QCoreApplication::exec(); // StartGame ends the launcher's loop
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    EXPECT_EQ(ended, 0);
+
+    nlohmann::json printed;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            printed = nlohmann::json::parse(test::ReadFile(output), nullptr, false);
+            return printed.is_object();
+        },
+        10000))
+        << test::ReadFile(output);
+    EXPECT_EQ(printed["record"]["ServerName"], "白虎");
+    EXPECT_EQ(printed["record"]["ServerAddress"], "127.0.0.1");
+    EXPECT_EQ(printed["record"]["Port"], 7102);
+    EXPECT_EQ(printed["record"]["Width"], 1280);
+    EXPECT_EQ(printed["record"]["Height"], 720);
+    EXPECT_EQ(printed["env"]["resolution"], "1280x720");
+    EXPECT_EQ(printed["env"]["serverId"], 102);
+    EXPECT_EQ(printed["env"]["channel"], 4712);
+    EXPECT_EQ(printed["env"]["user_name"], "demo");
+    EXPECT_EQ(printed["env"]["user_id"], "10001");
+    EXPECT_EQ(printed["env"]["token"], "tok-e2e");
+    EXPECT_EQ(AccountSession().user_id, "");
+}
+
+} // namespace
+} // namespace tarn
