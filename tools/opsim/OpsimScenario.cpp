@@ -255,7 +255,8 @@ std::optional<TOpsimScenario> LoadOpsimScenario(const std::string& path, std::st
         const TJson json = TJson::parse(ReadFile(file, path), nullptr, false);
         Require(!json.is_discarded(), path + ": not valid JSON");
         RequireKeys(json, "scenario",
-                    {"http", "gateway", "modLists", "serverLists", "backups", "files", "gates"});
+                    {"http", "gateway", "modLists", "serverLists", "backups", "files", "gates",
+                     "downloads"});
         TOpsimScenario scenario;
         std::set<std::string> seen;
         std::vector<TSameAs> sameAs;
@@ -280,6 +281,15 @@ std::optional<TOpsimScenario> LoadOpsimScenario(const std::string& path, std::st
             ReadFiles(json.at("files"), file.parent_path(), scenario, seen);
         if (json.contains("gates"))
             ReadGates(json.at("gates"), scenario);
+        if (json.contains("downloads")) {
+            std::string fault;
+            auto downloads =
+                ReadOpsimDownloads(json.at("downloads"), file.parent_path().string(), fault);
+            Require(downloads.has_value(), fault);
+            for (const auto& [route, download] : *downloads)
+                RequirePath(route, seen);
+            scenario.Downloads = std::move(*downloads);
+        }
         return scenario;
     } catch (const TScenarioError& error) {
         why = error.what();

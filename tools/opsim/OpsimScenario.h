@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpsimDownload.h"
 #include "serverlist/GateMessage.h"
 
 #include <map>
@@ -47,6 +48,7 @@ struct TOpsimScenario {
     int HttpPort = 0;                          // 0: any free port
     std::map<std::string, TOpsimRoute> Routes; // by exact request path
     std::vector<TOpsimGateSpec> Gates;
+    std::map<std::string, TOpsimDownload> Downloads; // by exact request path
 };
 
 // Longest delay a "slow" route may ask for.

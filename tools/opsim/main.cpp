@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kUsage = R"(Usage: tarn-opsim --config SCENARIO.json
 
 Serves a scenario of the operator's services on 127.0.0.1 only: the list service (gateway,
-signed mod and server lists, plain or sealed, backups, static files) over HTTP and the login
-gates over TCP. docs/opsim.md describes the scenario.
+signed mod and server lists, plain or sealed, backups, static files, and a download host with
+byte ranges and faults) over HTTP and the login gates over TCP. docs/opsim.md describes the scenario.
 
 On start one JSON line gives the ports in use, for example
   {"http":18080,"gates":{"s101":17001}}
