@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <clocale>
+#include <locale.h>
 #include <cstdlib>
 #include <memory>
 #include <openssl/rand.h>
@@ -16,6 +18,29 @@
 
 namespace tarn {
 namespace {
+
+// Names stored as Unicode (RAR, flagged ZIP entries) are converted through the thread's locale;
+// a UTF-8 locale for the duration of a read lets every such name through, whatever locale the
+// process runs under.
+class TUtf8Locale {
+public:
+    TUtf8Locale() : FLocale(newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+        if (FLocale)
+            FPrevious = uselocale(FLocale);
+    }
+    ~TUtf8Locale() {
+        if (FLocale) {
+            uselocale(FPrevious);
+            freelocale(FLocale);
+        }
+    }
+    TUtf8Locale(const TUtf8Locale&) = delete;
+    TUtf8Locale& operator=(const TUtf8Locale&) = delete;
+
+private:
+    locale_t FLocale;
+    locale_t FPrevious = static_cast<locale_t>(0);
+};
 
 using TReader = std::unique_ptr<archive, decltype(&archive_read_free)>;
 using TWriter = std::unique_ptr<archive, decltype(&archive_write_free)>;
@@ -49,10 +74,37 @@ TReader OpenReader(const std::string& path, std::string* why) {
     return reader;
 }
 
+std::string Utf8Of(const wchar_t* wide) {
+    std::string text;
+    for (; *wide; ++wide) {
+        const auto c = static_cast<uint32_t>(*wide);
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (c >> 18));
+            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+// The entry's name in UTF-8 when the archive says what it is (RAR names, flagged ZIP names),
+// else its bytes as stored; independent of the process locale.
 std::string StoredName(archive_entry* entry) {
-    if (const char* name = archive_entry_pathname(entry))
-        return name;
     if (const char* name = archive_entry_pathname_utf8(entry))
+        return name;
+    if (const wchar_t* name = archive_entry_pathname_w(entry))
+        return Utf8Of(name);
+    if (const char* name = archive_entry_pathname(entry))
         return name;
     return {};
 }
@@ -162,6 +214,7 @@ std::optional<std::string> SafeEntryName(std::string_view stored) {
 }
 
 std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& path, std::string* why) {
+    const TUtf8Locale utf8;
     TReader reader = OpenReader(path, why);
     if (!reader)
         return std::nullopt;
@@ -176,7 +229,7 @@ std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& path, s
             return std::nullopt;
         }
         entries.push_back({StoredName(entry), archive_entry_filetype(entry) == AE_IFDIR,
-                           archive_entry_size(entry)});
+                           !IsPlainEntry(entry), archive_entry_size(entry)});
     }
 }
 
@@ -185,6 +238,7 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
     const std::optional<std::string> target = RealFolder(folder, why);
     if (!target)
         return false;
+    const TUtf8Locale utf8;
     TReader reader = OpenReader(path, why);
     if (!reader)
         return false;

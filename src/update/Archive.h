@@ -14,6 +14,7 @@ namespace tarn {
 struct TArchiveEntry {
     std::string Name;
     bool IsFolder = false;
+    bool IsLink = false; // a link or device, which extraction refuses
     int64_t Size = 0;
 };
 

@@ -26,8 +26,12 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string WithSlash(std::string folder) {
-    if (folder.empty() || (folder.back() != '/' && folder.back() != '\\'))
+// A folder in one spelling for comparisons: '/' between parts and at the end.
+std::string FolderKey(std::string folder) {
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
 }
@@ -169,7 +173,7 @@ std::vector<std::string> ReplaceScriptLines(const TReplacePlan& plan) {
         lines.push_back("move " + Quoted(plan.Sources[i]) + " " + Quoted(plan.Destinations[i]));
         lines.push_back("if exist " + Quoted(plan.Sources[i]) + " goto moveFile" + n);
     }
-    if (WithSlash(plan.ExtractPath) != WithSlash(plan.TempFolder))
+    if (FolderKey(plan.ExtractPath) != FolderKey(plan.TempFolder))
         lines.push_back("rd/s/q " + Quoted(plan.ExtractPath));
     lines.push_back(Quoted(plan.NewLauncher));
     lines.push_back("del %0");
@@ -201,7 +205,7 @@ bool PerformReplacePlan(const TReplacePlan& plan, std::string* why) {
     if (!runningReplaced && !plan.RunningExe.empty() &&
         fs::path(plan.RunningExe) != fs::path(plan.NewLauncher))
         fs::remove(plan.RunningExe, error);
-    if (WithSlash(plan.ExtractPath) != WithSlash(plan.TempFolder))
+    if (FolderKey(plan.ExtractPath) != FolderKey(plan.TempFolder))
         fs::remove_all(plan.ExtractPath, error);
 
     pid_t pid = 0;

@@ -11,10 +11,16 @@
 namespace tarn::test {
 
 struct TZipEntry {
+    enum TKind { File, Folder, Symlink, Hardlink };
+    TZipEntry(std::string name, std::string content = {}, TKind kind = File, int mode = 0644,
+              std::string linkTarget = {})
+        : Name(std::move(name)), Content(std::move(content)), Kind(kind), Mode(mode),
+          LinkTarget(std::move(linkTarget)) {}
+
     std::string Name;
     std::string Content;
-    enum TKind { File, Folder, Symlink, Hardlink } Kind = File;
-    int Mode = 0644;
+    TKind Kind;
+    int Mode;
     std::string LinkTarget;
 };
 

@@ -36,7 +36,7 @@ protected:
             {"/picture/detail/SIGN1", {{"file", FSite / "detail.json"}}},
         };
         WriteFile(FSite / "baidu.html",
-                  R"(<script>var x = "{\"dlink\":\"{http}\/files\/share.dll\",\"n\":1}";</script>)");
+                  R"(<script>var x = "{\"dlink\":\"{http}\\/files\\/share.dll\",\"n\":1}";</script>)");
         WriteFile(FSite / "360.html", "var conf = { surl : 'Ab3', nid : '77', };");
         WriteFile(FSite / "360.json", R"({"data":{"downloadurl":"{http}\/files\/disk.dll"}})");
         WriteFile(FSite / "album.html", "init({ picSign: 'SIGN1', title: 'x' })");

@@ -52,8 +52,9 @@ TEST(UpdateToolTest, TargetPathsStayBelowTheLauncherFolder) {
         tool.FHomePath = "/g/";
         tool.FResourcePath = "res\\";
         EXPECT_EQ(tool.TargetFolder(), c.Target) << c.Path;
-        if (c.Target)
+        if (c.Target) {
             EXPECT_EQ(tool.GetFullName(), *c.Target + "f.dat");
+        }
     }
     EXPECT_TRUE(IsPlainFileName("Game.exe"));
     for (const char* bad : {"", ".", "..", "a/b", "a\\b", "C:x"})
