@@ -3,6 +3,7 @@
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
 #include "app/ProcessState.h"
+#include "app/UpdateFlow.h"
 #include "config/AppendedData.h"
 #include "log/LogText.h"
 #include "net/HttpClient.h"
@@ -63,6 +64,7 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     FServerInfo = std::make_unique<TServerInfo>();
     FListRetrieval = std::make_unique<TListRetrieval>(*FServerInfo, GameType(), ListEnvironment());
     FListRetrieval->LoadServerListCache();
+    FUpdateFlow = std::make_unique<TUpdateFlow>(*this);
     DisplayState().SelectedServerId = 0;
     FAtCheckVer = true;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -83,6 +85,8 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
 }
 
 TuClientApp::~TuClientApp() {
+    // Transfers stop first and leave their partial files for the next start.
+    FUpdateFlow.reset();
     // Workers waiting for this thread, sleeping or transferring are let go before they are
     // joined, so closing the window never waits for the network.
     {
@@ -330,7 +334,7 @@ void TuClientApp::ShowGameSetting() {
 }
 
 void TuClientApp::StartRepair() {
-    NotYetAvailable("StartRepair");
+    FUpdateFlow->OpenDown(false);
 }
 
 void TuClientApp::ToggleResolutionList() {
@@ -358,7 +362,7 @@ void TuClientApp::LoginQueryQQandWXUrl(int kind) {
 }
 
 void TuClientApp::Start360() {
-    NotYetAvailable("Start360");
+    FUpdateFlow->OpenDown(true);
 }
 
 std::vector<int64_t>& RunningClients() {

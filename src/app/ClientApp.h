@@ -27,6 +27,7 @@ namespace tarn {
 
 class IuMainWindow;
 class TListRetrieval;
+class TUpdateFlow;
 struct TListEnvironment;
 struct TUpdateItem;
 
@@ -87,6 +88,8 @@ public:
     void ConnectSelectedServer();
 
     TListRetrieval& ListRetrieval() { return *FListRetrieval; }
+    // The download worker and the update passes.
+    TUpdateFlow& UpdateFlow() { return *FUpdateFlow; }
 
     // Fetches the notice page of the skin's browser (web addresses only) and shows it.
     void LoadWebPage(const QString& address);
@@ -157,6 +160,7 @@ private:
     TGateReceiver FGateReceiver;
     TGateFrameCounter FCode;
     std::unique_ptr<TListRetrieval> FListRetrieval;
+    std::unique_ptr<TUpdateFlow> FUpdateFlow;
     std::atomic<bool> FClosing = false;
     std::mutex FClosingLock;
     std::condition_variable FClosingSignal;

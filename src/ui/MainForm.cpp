@@ -1,5 +1,8 @@
 #include "ui/MainForm.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "app/ClientApp.h"
 #include "app/ProcessState.h"
 #include "config/AppendedData.h"
@@ -290,6 +293,38 @@ void TMainForm::ShowWebPage(const QString& html) {
 
 QString TMainForm::WebBrowserStartAddress() const {
     return WebBrowser ? WebBrowser->OpenUrl : QString();
+}
+
+namespace {
+
+// A bar holds int ranges; byte counts of large files are scaled down to fit.
+void SetBar(TuProgressBar* bar, int64_t max, int64_t position) {
+    if (!bar)
+        return;
+    int shift = 0;
+    while ((max >> shift) > std::numeric_limits<int>::max())
+        ++shift;
+    bar->setRange(0, static_cast<int>(max >> shift));
+    bar->setValue(static_cast<int>(std::clamp<int64_t>(position, 0, max) >> shift));
+}
+
+} // namespace
+
+void TMainForm::SetCurProgress(int64_t max, int64_t position) {
+    SetBar(FTuCurProgressBar, max, position);
+}
+
+void TMainForm::SetAllProgress(int64_t max, int64_t position) {
+    SetBar(FTuAllProgressBar, max, position);
+}
+
+bool TMainForm::StatusFits(const QString& text) const {
+    return !FTuInfLable || FTuInfLable->fontMetrics().horizontalAdvance(text) <= FTuInfLable->width();
+}
+
+void TMainForm::SetServerTreeEnabled(bool enabled) {
+    if (TreeView)
+        TreeView->setEnabled(enabled);
 }
 
 bool TMainForm::ServerTreeEnabled() const {
