@@ -216,7 +216,7 @@ void TUpdateFlow::RegisterDownIfNeedFiles() {
 void TUpdateFlow::RunManagerPass(TutDownType type) {
     std::shared_ptr<TServerInfo> info = UpdateSnapshot(FApp.ServerInfo());
     const int64_t count = static_cast<int64_t>(type == TutDownType::dtSystem ? info->SysFileCount()
-                                                                              : info->BgFileCount());
+                                                                             : info->BgFileCount());
     QueuePass([this, info, type, count] {
         OnUi([this, count] {
             FAllMax = count;
@@ -260,9 +260,10 @@ void TUpdateFlow::RunManagerPass(TutDownType type) {
         try {
             manager.DownloadBy(type);
             if (!FClosing)
-                FApp.Print(TMessageType::mtNormal, type == TutDownType::dtSystem
-                                                       ? QStringLiteral("关键更新已完成,可以进入游戏了")
-                                                       : QStringLiteral("所有后台文件更新完成..."));
+                FApp.Print(TMessageType::mtNormal,
+                           type == TutDownType::dtSystem
+                               ? QStringLiteral("关键更新已完成,可以进入游戏了")
+                               : QStringLiteral("所有后台文件更新完成..."));
         } catch (const std::exception& error) {
             LogFormat("update pass: %s", error.what());
             FApp.Print(TMessageType::mtError, QStringLiteral("更新异常..."));

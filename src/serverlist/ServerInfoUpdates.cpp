@@ -1,7 +1,6 @@
-#include "serverlist/ServerInfo.h"
-
 #include "log/LogText.h"
 #include "serverlist/JsonRead.h"
+#include "serverlist/ServerInfo.h"
 
 #include <array>
 #include <string_view>

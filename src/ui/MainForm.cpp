@@ -1,8 +1,5 @@
 #include "ui/MainForm.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "app/ClientApp.h"
 #include "app/ProcessState.h"
 #include "config/AppendedData.h"
@@ -30,6 +27,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
+#include <limits>
 
 namespace tarn {
 namespace {
@@ -319,7 +318,8 @@ void TMainForm::SetAllProgress(int64_t max, int64_t position) {
 }
 
 bool TMainForm::StatusFits(const QString& text) const {
-    return !FTuInfLable || FTuInfLable->fontMetrics().horizontalAdvance(text) <= FTuInfLable->width();
+    return !FTuInfLable ||
+           FTuInfLable->fontMetrics().horizontalAdvance(text) <= FTuInfLable->width();
 }
 
 void TMainForm::SetServerTreeEnabled(bool enabled) {
@@ -402,10 +402,17 @@ QString TMainForm::PasswordText() const {
 void TMainForm::ShowMessageBox(const QString& text, const QString& caption, TBoxIcon icon) {
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
     switch (icon) {
-    case TBoxIcon::biNone: break;
-    case TBoxIcon::biError: boxIcon = QMessageBox::Critical; break;
-    case TBoxIcon::biInformation: boxIcon = QMessageBox::Information; break;
-    case TBoxIcon::biWarning: boxIcon = QMessageBox::Warning; break;
+    case TBoxIcon::biNone:
+        break;
+    case TBoxIcon::biError:
+        boxIcon = QMessageBox::Critical;
+        break;
+    case TBoxIcon::biInformation:
+        boxIcon = QMessageBox::Information;
+        break;
+    case TBoxIcon::biWarning:
+        boxIcon = QMessageBox::Warning;
+        break;
     }
     QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, this);
     box.setWindowModality(Qt::ApplicationModal);

@@ -51,7 +51,8 @@ bool AppendPicturePayload(std::string_view bmp, std::string& out) {
     const size_t rows = static_cast<size_t>(height < 0 ? -static_cast<int64_t>(height) : height);
     const size_t rowBytes = static_cast<size_t>(width) * 3;
     const size_t stride = Stride(width);
-    if (rowBytes < kLengthBytes || dataOffset > bmp.size() || (bmp.size() - dataOffset) / stride < rows)
+    if (rowBytes < kLengthBytes || dataOffset > bmp.size() ||
+        (bmp.size() - dataOffset) / stride < rows)
         return false;
     // Stored bottom-up unless the height is negative; rows are read in display order.
     const auto row = [&](size_t displayRow) {

@@ -3,15 +3,15 @@
 #include "log/LogText.h"
 #include "platform/UserFolders.h"
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <clocale>
-#include <locale.h>
 #include <cstdlib>
+#include <locale.h>
 #include <memory>
 #include <openssl/rand.h>
 #include <sys/stat.h>
@@ -124,7 +124,7 @@ std::optional<std::string> RealFolder(const std::string& folder, std::string* wh
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     // Folders are made one level at a time so that a missing chain is created.
-    for (size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
+    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
         const std::string part = path.substr(0, at);
         if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
             SetWhy(why, "cannot create " + part);
@@ -167,8 +167,8 @@ bool CopyData(archive* reader, archive* writer, const std::string& name, int64_t
             return false;
         }
         written = offset + static_cast<int64_t>(length);
-        const int percent = size > 0 ? static_cast<int>(std::min<int64_t>(written * 100 / size, 100))
-                                     : 100;
+        const int percent =
+            size > 0 ? static_cast<int>(std::min<int64_t>(written * 100 / size, 100)) : 100;
         if (progress && !progress(name, percent)) {
             SetWhy(why, "stopped");
             return false;
@@ -246,10 +246,9 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
     // Names are checked here first; the writer refuses ".." parts and paths through symbolic
     // links as a second line. Absolute paths are what this code hands it, so that flag stays
     // off: every path below starts with the resolved target.
-    archive_write_disk_set_options(writer.get(),
-                                   ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
-                                       ARCHIVE_EXTRACT_UNLINK | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                       ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+    archive_write_disk_set_options(
+        writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_UNLINK |
+                          ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
     bool refused = false;
     archive_entry* entry = nullptr;
     for (;;) {
@@ -271,13 +270,14 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
         // Permission bits as stored, but never set-id bits, and always readable and writable
         // by the player so that a later update can replace the file.
         const bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
-        archive_entry_set_perm(entry, (archive_entry_perm(entry) & 0777) | (isFolder ? 0700 : 0600));
+        archive_entry_set_perm(entry,
+                               (archive_entry_perm(entry) & 0777) | (isFolder ? 0700 : 0600));
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN) {
             SetWhy(why, stored + ": " + ArchiveError(writer.get()));
             return false;
         }
-        if (!isFolder && !CopyData(reader.get(), writer.get(), stored, archive_entry_size(entry),
-                                   progress, why))
+        if (!isFolder &&
+            !CopyData(reader.get(), writer.get(), stored, archive_entry_size(entry), progress, why))
             return false;
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) {
             SetWhy(why, stored + ": " + ArchiveError(writer.get()));

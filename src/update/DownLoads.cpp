@@ -79,8 +79,7 @@ void TDownLoadFile::DownLoad() {
         if (UnZipTo()) {
             if (!FEnvironment.Morrow)
                 ModifyExeFileName(FFilePath, FEnvironment.AppName, FEnvironment.FileDescription);
-            if (!FVersionFile.empty() &&
-                !WriteFileAtomically(FVersionFile, FVersionText, 0644))
+            if (!FVersionFile.empty() && !WriteFileAtomically(FVersionFile, FVersionText, 0644))
                 LogFormat("cannot save %s", FVersionFile.c_str());
             FFinish = true;
             return;
@@ -158,8 +157,7 @@ void ModifyExeFileName(const std::string& folder, const std::string& appName,
     }
 }
 
-TDownLoads::TDownLoads(TDownShared& shared, TDownEnvironment environment, bool bo360,
-                       bool repair)
+TDownLoads::TDownLoads(TDownShared& shared, TDownEnvironment environment, bool bo360, bool repair)
     : FShared(shared), FEnvironment(std::move(environment)), FRepair(repair), Fbo360(bo360) {
     const std::function<bool()> outer = FEnvironment.Transfer.Stopped;
     FEnvironment.Transfer.Stopped = [this, outer] { return FStopped || (outer && outer()); };
@@ -215,9 +213,8 @@ THttpResponse TDownLoads::FetchText(const std::string& url) {
 
 TDownLoadFile& TDownLoads::Queue(std::string name, std::string fullName, std::string url,
                                  std::string filePath) {
-    FFileList.push_back(std::make_unique<TDownLoadFile>(FEnvironment, std::move(name),
-                                                        std::move(fullName), std::move(url),
-                                                        std::move(filePath)));
+    FFileList.push_back(std::make_unique<TDownLoadFile>(
+        FEnvironment, std::move(name), std::move(fullName), std::move(url), std::move(filePath)));
     FShared.JobCount = static_cast<int>(FFileList.size());
     return *FFileList.back();
 }
@@ -268,8 +265,9 @@ void TDownLoads::GetUpgrade360() {
             const std::optional<std::string> localText = ReadWholeFile(home + kit.VersionFile);
             const std::string local = localText ? VersionMember(*localText) : std::string();
             if (CheckVersionNeedUpate(local, VersionMember(version.Body))) {
-                TDownLoadFile& job = Queue(kit.Archive, home + kit.Archive,
-                                           FEnvironment.WinURL + kit.Archive, home + kit.Folder + "/");
+                TDownLoadFile& job =
+                    Queue(kit.Archive, home + kit.Archive, FEnvironment.WinURL + kit.Archive,
+                          home + kit.Folder + "/");
                 job.FVersionFile = home + kit.VersionFile;
                 job.FVersionText = version.Body;
             }
@@ -310,9 +308,8 @@ void TDownLoads::StartInOne() {
     FShared.SetStatusText("更新完成...");
     const std::string path = FEnvironment.EnvFilePath ? FEnvironment.EnvFilePath() : std::string();
     if (!path.empty() && Exists(path)) {
-        const nlohmann::ordered_json env = {{"channel", FEnvironment.GMChannel},
-                                            {"gm", FEnvironment.GMNum},
-                                            {"oper_mode", 1}};
+        const nlohmann::ordered_json env = {
+            {"channel", FEnvironment.GMChannel}, {"gm", FEnvironment.GMNum}, {"oper_mode", 1}};
         std::string why;
         if (!WriteEncryptedFile(path, env.dump(), &why))
             LogFormat("env file: %s", why.c_str());

@@ -28,8 +28,8 @@ std::string TimeText(int64_t seconds) {
 
 std::string DownloadLine(const std::string& name, int64_t position, int64_t total,
                          double bytesPerSecond, bool withSpeed) {
-    std::string line = Format("正在下载 %s (%.2f MB/%.2f MB)", name.c_str(), position / kMiB,
-                              total / kMiB);
+    std::string line =
+        Format("正在下载 %s (%.2f MB/%.2f MB)", name.c_str(), position / kMiB, total / kMiB);
     if (withSpeed && bytesPerSecond > 0) {
         line += Format(" %.2f MB/s", bytesPerSecond / kMiB);
         if (total > position)

@@ -26,7 +26,7 @@ struct TMirrorFrame {
     std::optional<TBarState> CurBar;
     std::optional<TBarState> AllBar;
     bool FillBars = false; // both bars to their maximum (a maximum of 0 becomes 1 first)
-    bool Closing = false; // the pass is over: stop the timer, join the worker
+    bool Closing = false;  // the pass is over: stop the timer, join the worker
 };
 
 // Turns the shared values into what the status label and the two bars show, every 30 ms. The

@@ -57,7 +57,7 @@ std::string FileMd5Hex(const std::string& path) {
     if (!in)
         return {};
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                     &EVP_MD_CTX_free);
+                                                                    &EVP_MD_CTX_free);
     if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
         return {};
     std::vector<char> buffer(1 << 16);

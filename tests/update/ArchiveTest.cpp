@@ -124,8 +124,7 @@ TEST(ArchiveTest, RarFixturesListAndExtract) {
         {"rar5_stored.rar", {"helloworld.txt"}, true},
         {"rar5_compressed.rar", {"test.bin"}, true},
         {"rar5_solid.rar",
-         {"test.bin", "test1.bin", "test2.bin", "test3.bin", "test4.bin", "test5.bin",
-          "test6.bin"},
+         {"test.bin", "test1.bin", "test2.bin", "test3.bin", "test4.bin", "test5.bin", "test6.bin"},
          true},
         {"rar4_unicode.rar", {}, false},
     };

@@ -1,11 +1,11 @@
 // The client-package pass against a real tarn-opsim: full package, patch, version file.
 
 #include "update/DownLoads.h"
-#include "update/DownMirror.h"
 
 #include "ArchiveMaker.h"
 #include "opsim/OpsimProcess.h"
 #include "support/TestSupport.h"
+#include "update/DownMirror.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -41,8 +41,7 @@ protected:
         TDownEnvironment environment;
         environment.ClientFolder = FClient.Path().string() + "/";
         environment.LauncherFolder = FClient.Path().string() + "/";
-        environment.WinURL =
-            "http://127.0.0.1:" + std::to_string(FOpsim->HttpPort()) + "/client/";
+        environment.WinURL = "http://127.0.0.1:" + std::to_string(FOpsim->HttpPort()) + "/client/";
         environment.ResVer = "1.0";
         environment.EnvFilePath = [this] { return FClient / "env.json"; };
         environment.FileDescription = [](const std::string& path) -> std::string {
@@ -62,7 +61,8 @@ protected:
         std::thread thread([&] { worker.Execute(); });
         for (int64_t now = 0;; now += 30) {
             const TMirrorFrame frame = mirror.Tick(shared, now);
-            if (frame.Text && !frame.Text->empty() && (shown.empty() || shown.back() != *frame.Text))
+            if (frame.Text && !frame.Text->empty() &&
+                (shown.empty() || shown.back() != *frame.Text))
                 shown.push_back(*frame.Text);
             if (frame.Closing)
                 break;
@@ -92,7 +92,8 @@ TEST_F(DownLoadsTest, AMissingClientIsFetchedPatchedAndThenLeftAlone) {
     EXPECT_NE(ReadFile(FClient / "env.json"), "old"); // replaced by the sealed pass record
     EXPECT_EQ(shown.back(), "更新完成...");
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& text) {
-        return text.starts_with("正在下载 mod_brisk.zip (") || text.starts_with("正在解压缩 mod_brisk.zip");
+        return text.starts_with("正在下载 mod_brisk.zip (") ||
+               text.starts_with("正在解压缩 mod_brisk.zip");
     }));
 
     // Same version, client present: nothing to do.

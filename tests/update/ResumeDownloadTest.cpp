@@ -70,9 +70,9 @@ TEST_F(ResumeDownloadTest, EveryAnswerEndsInTheServersBytes) {
     struct TCase {
         const char* Name;
         const char* Path;
-        size_t Partial;         // bytes on disk before the call (with a validator)
-        bool Complete;          // after the first call
-        size_t AfterFirst;      // bytes on disk after the first call
+        size_t Partial;    // bytes on disk before the call (with a validator)
+        bool Complete;     // after the first call
+        size_t AfterFirst; // bytes on disk after the first call
     };
     const std::vector<TCase> cases = {
         {"206 continues the file", "/plain", 100000, true, kSize},

@@ -27,17 +27,17 @@ TEST(ReplaceScriptTest, ASingleFileUpdate) {
     plan.Destinations = {"C:\\g\\new.exe"};
     plan.ExtractPath = "C:\\Temp\\";
     plan.TempFolder = "C:\\Temp";
-    EXPECT_EQ(ReplaceScriptLines(plan),
-              (std::vector<std::string>{
-                  ":DelMySelf", R"(del "C:\g\login.exe")",
-                  R"(if exist "C:\g\login.exe" goto DelMySelf)", ":DelMyOldExe",
-                  R"(del "C:\g\login.exe")", R"(if exist "C:\g\login.exe" goto DelMyOldExe)",
-                  ":DeleteDest0", R"(del "C:\g\new.exe")",
-                  R"(if exist "C:\g\new.exe" goto DeleteDest0)", ":moveFile0",
-                  R"(move "C:\Temp\tmp1.tmp" "C:\g\new.exe")",
-                  R"(if exist "C:\Temp\tmp1.tmp" goto moveFile0)", R"("C:\g\new.exe")",
-                  "del %0"}));
-    EXPECT_TRUE(ReplaceScriptText(plan).ends_with("goto moveFile0\r\n\"C:\\g\\new.exe\"\r\ndel %0\r\n"));
+    EXPECT_EQ(
+        ReplaceScriptLines(plan),
+        (std::vector<std::string>{
+            ":DelMySelf", R"(del "C:\g\login.exe")", R"(if exist "C:\g\login.exe" goto DelMySelf)",
+            ":DelMyOldExe", R"(del "C:\g\login.exe")",
+            R"(if exist "C:\g\login.exe" goto DelMyOldExe)", ":DeleteDest0",
+            R"(del "C:\g\new.exe")", R"(if exist "C:\g\new.exe" goto DeleteDest0)", ":moveFile0",
+            R"(move "C:\Temp\tmp1.tmp" "C:\g\new.exe")",
+            R"(if exist "C:\Temp\tmp1.tmp" goto moveFile0)", R"("C:\g\new.exe")", "del %0"}));
+    EXPECT_TRUE(
+        ReplaceScriptText(plan).ends_with("goto moveFile0\r\n\"C:\\g\\new.exe\"\r\ndel %0\r\n"));
 }
 
 TEST(ReplaceScriptTest, AnArchiveUpdateMovesEachEntryAndRemovesItsFolder) {
@@ -54,7 +54,8 @@ TEST(ReplaceScriptTest, AnArchiveUpdateMovesEachEntryAndRemovesItsFolder) {
     EXPECT_EQ(lines[3], ":DeleteDest0");
     EXPECT_EQ(lines[7], R"(del "C:\g\data\b.dat")");
     EXPECT_EQ(lines[8], R"(if exist "C:\g\data\b.dat" goto DeleteDest1)");
-    EXPECT_EQ(lines[13], R"(move "C:\Temp\0123456789ABCDEF0123456789ABCDEF\data\b.dat" "C:\g\data\b.dat")");
+    EXPECT_EQ(lines[13],
+              R"(move "C:\Temp\0123456789ABCDEF0123456789ABCDEF\data\b.dat" "C:\g\data\b.dat")");
     EXPECT_EQ(lines[15], R"(rd/s/q "C:\Temp\0123456789ABCDEF0123456789ABCDEF\")");
     EXPECT_EQ(lines[16], R"("C:\g\a.exe")");
     EXPECT_EQ(lines[17], "del %0");

@@ -1,11 +1,10 @@
 // Update items of every kind against a real tarn-opsim: plain HTTP, both share pages, an album
 // and a RAR archive, with the check code and path rules that keep bad items out.
 
-#include "update/AlbumPayload.h"
-#include "update/UpdateTool.h"
-
 #include "opsim/OpsimProcess.h"
 #include "support/TestSupport.h"
+#include "update/AlbumPayload.h"
+#include "update/UpdateTool.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,8 +34,9 @@ protected:
             {"/album/1", {{"file", FSite / "album.html"}}},
             {"/picture/detail/SIGN1", {{"file", FSite / "detail.json"}}},
         };
-        WriteFile(FSite / "baidu.html",
-                  R"(<script>var x = "{\"dlink\":\"{http}\\/files\\/share.dll\",\"n\":1}";</script>)");
+        WriteFile(
+            FSite / "baidu.html",
+            R"(<script>var x = "{\"dlink\":\"{http}\\/files\\/share.dll\",\"n\":1}";</script>)");
         WriteFile(FSite / "360.html", "var conf = { surl : 'Ab3', nid : '77', };");
         WriteFile(FSite / "360.json", R"({"data":{"downloadurl":"{http}\/files\/disk.dll"}})");
         WriteFile(FSite / "album.html", "init({ picSign: 'SIGN1', title: 'x' })");
@@ -48,8 +48,8 @@ protected:
             const std::string name = "p" + std::to_string(100 + at);
             WriteFile(FSite / (name + ".bmp"), pictures[at]);
             files["/pic/" + name] = {{"file", FSite / (name + ".bmp")}};
-            detail += R"({"picture_name":")" + name + R"(","img_src_ac":"{http}\/pic\/)" + name +
-                      "\"},";
+            detail +=
+                R"({"picture_name":")" + name + R"(","img_src_ac":"{http}\/pic\/)" + name + "\"},";
         }
         detail += "]";
         WriteFile(FSite / "detail.json", detail);
@@ -94,7 +94,7 @@ protected:
 TEST_F(UpdateManagerTest, EachKindInstallsItsFileAndBadItemsInstallNothing) {
     FInfo.SetResFolder("res\\");
     Add("/files/tool.dll", "tool.dll", TupDownKind::dkHttp, "bin",
-        "D6B8C6AC6BB2D1F4F4C1A6AE1D6F87C0"); // not the file's MD5
+        "D6B8C6AC6BB2D1F4F4C1A6AE1D6F87C0");                            // not the file's MD5
     Add("/files/tool.dll", "tool2.dll", TupDownKind::dkHttp, ".\\bin"); // no code
     Add("/baidu/s/1", "share.dll", TupDownKind::dkBAIDUNetDisk, "$plugins");
     Add("/360/s/1", "disk.dll", TupDownKind::dt360NetDisk, "");
@@ -102,7 +102,8 @@ TEST_F(UpdateManagerTest, EachKindInstallsItsFileAndBadItemsInstallNothing) {
     Add("/files/stored.rar", "stored.rar", TupDownKind::dkHttp, "docs", {}, true);
     Add("/files/tool.dll", "escape.dll", TupDownKind::dkHttp, "..\\..\\outside");
     Add("/files/tool.dll", "ftp.dll", TupDownKind::dkFtp, "");
-    Add("/files/tool.dll", "other.dll", TupDownKind::dkHttp, "").FDownType = TutDownType::dtBackground;
+    Add("/files/tool.dll", "other.dll", TupDownKind::dkHttp, "").FDownType =
+        TutDownType::dtBackground;
     Add("/files/tool.dll", "off.dll", TupDownKind::dkHttp, "").FEnable = false;
     Add("/missing", "gone.dll", TupDownKind::dkHttp, "");
 
@@ -110,7 +111,9 @@ TEST_F(UpdateManagerTest, EachKindInstallsItsFileAndBadItemsInstallNothing) {
     manager.FHomePath = FHome.Path().string();
     std::vector<std::string> printed;
     int begins = 0, ends = 0;
-    manager.FOnPrint = [&](const TUpdateItem&, const std::string& text) { printed.push_back(text); };
+    manager.FOnPrint = [&](const TUpdateItem&, const std::string& text) {
+        printed.push_back(text);
+    };
     manager.FOnFileBegin = [&] { ++begins; };
     manager.FOnFileEnd = [&] { ++ends; };
     manager.DownloadBy(TutDownType::dtSystem);
@@ -148,16 +151,18 @@ TEST_F(UpdateManagerTest, ShareAndAlbumPagesWithoutTheirMarkersFailTheItem) {
     WriteFile(FSite / "baidu.html", "nothing here");
     WriteFile(FSite / "album.html", "no sign");
     // The pages are read at start, so a second host serves the broken ones.
-    FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{
-        {"files",
-         {{"/baidu/s/1", {{"file", FSite / "baidu.html"}}},
-          {"/album/1", {{"file", FSite / "album.html"}}}}}});
+    FOpsim = std::make_unique<test::TOpsimProcess>(
+        nlohmann::json{{"files",
+                        {{"/baidu/s/1", {{"file", FSite / "baidu.html"}}},
+                         {"/album/1", {{"file", FSite / "album.html"}}}}}});
     Add("/baidu/s/1", "share.dll", TupDownKind::dkBAIDUNetDisk, "");
     Add("/album/1", "album.dat", TupDownKind::dkAlbum, "");
     TUpdateManager manager(FInfo);
     manager.FHomePath = FHome.Path().string();
     std::vector<std::string> printed;
-    manager.FOnPrint = [&](const TUpdateItem&, const std::string& text) { printed.push_back(text); };
+    manager.FOnPrint = [&](const TUpdateItem&, const std::string& text) {
+        printed.push_back(text);
+    };
     manager.DownloadBy(TutDownType::dtSystem);
     EXPECT_EQ(printed, (std::vector<std::string>{"正在检查：share.dll", "正在更新：share.dll",
                                                  "share.dll下载失败", "更新失败：share.dll",

@@ -1,11 +1,10 @@
 // Version comparison, target paths, check codes, share pages and album payloads.
 
+#include "support/TestSupport.h"
 #include "update/AlbumPayload.h"
 #include "update/SharePages.h"
 #include "update/UpdateTool.h"
 #include "update/VersionCheck.h"
-
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +38,16 @@ TEST(UpdateToolTest, TargetPathsStayBelowTheLauncherFolder) {
         std::optional<std::string> Target;
     };
     const TCase cases[] = {
-        {"$data", "/g/res/data/"},   {".\\bin", "/g/bin/"},      {"", "/g/"},
-        {"\\", "/g/"},               {"a\\\\b", "/g/a/b/"},      {"sub/dir/", "/g/sub/dir/"},
-        {"..\\up", std::nullopt},    {"a\\..\\..\\x", std::nullopt},
-        {"$..\\x", std::nullopt},    {"/etc", "/g/etc/"},
+        {"$data", "/g/res/data/"},
+        {".\\bin", "/g/bin/"},
+        {"", "/g/"},
+        {"\\", "/g/"},
+        {"a\\\\b", "/g/a/b/"},
+        {"sub/dir/", "/g/sub/dir/"},
+        {"..\\up", std::nullopt},
+        {"a\\..\\..\\x", std::nullopt},
+        {"$..\\x", std::nullopt},
+        {"/etc", "/g/etc/"},
     };
     for (const TCase& c : cases) {
         TUpdateItem item;
@@ -73,8 +78,10 @@ TEST(UpdateToolTest, CheckNeedUpdateComparesTheLocalFileIgnoringCase) {
     std::string upper = md5;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const TCase cases[] = {{"f.dat", md5, false},  {"f.dat", upper, false},
-                           {"f.dat", "", false},   {"f.dat", "00", true},
+    const TCase cases[] = {{"f.dat", md5, false},
+                           {"f.dat", upper, false},
+                           {"f.dat", "", false},
+                           {"f.dat", "00", true},
                            {"missing.dat", "", true}};
     for (const TCase& c : cases) {
         TUpdateItem item;
@@ -101,15 +108,15 @@ TEST(SharePagesTest, AddressesComeFromTheirMarkers) {
     EXPECT_EQ(share.Surl, "Q7x");
     EXPECT_EQ(share.Nid, "1234");
     EXPECT_EQ(Download360InfoPath(share), "/share/downloadfile?nid=1234&shorturl=Q7x");
-    EXPECT_EQ(Download360Address(R"({"data":{"downloadurl":"http:\/\/h\/f.bin"}})"), "http://h/f.bin");
+    EXPECT_EQ(Download360Address(R"({"data":{"downloadurl":"http:\/\/h\/f.bin"}})"),
+              "http://h/f.bin");
     EXPECT_TRUE(Parse360Share("surl : 'x',").Nid.empty());
 
     EXPECT_EQ(AlbumPictureSign("config = { picSign: 'abc123', x: 1 }"), "abc123");
     EXPECT_EQ(AlbumDetailPath("abc"), "/picture/detail/abc");
-    const std::string detail =
-        R"([{"picture_name":"b","img_src_ac":"http:\/\/h\/2"},)"
-        R"({"picture_name":"a","img_src_ac":"http:\/\/h\/1"},)"
-        R"({"picture_name":"c","img_src_ac":"http:\/\/h\/3"}])";
+    const std::string detail = R"([{"picture_name":"b","img_src_ac":"http:\/\/h\/2"},)"
+                               R"({"picture_name":"a","img_src_ac":"http:\/\/h\/1"},)"
+                               R"({"picture_name":"c","img_src_ac":"http:\/\/h\/3"}])";
     EXPECT_EQ(AlbumPictureAddresses(detail),
               (std::vector<std::string>{"http://h/1", "http://h/2", "http://h/3"}));
     EXPECT_TRUE(AlbumPictureAddresses(detail + R"(,{"picture_name":"d"})").empty());

@@ -62,7 +62,8 @@ ReadOpsimDownloads(const nlohmann::ordered_json& section, const std::string& fol
             return std::nullopt;
         }
         TOpsimDownload download;
-        download.File = (std::filesystem::path(folder) / entry.at("file").get<std::string>()).string();
+        download.File =
+            (std::filesystem::path(folder) / entry.at("file").get<std::string>()).string();
         for (const auto& [key, value] : entry.items()) {
             const bool flag = value.is_boolean();
             const bool number = value.is_number_integer() && value.get<int64_t>() >= 0;
@@ -132,8 +133,8 @@ bool TOpsimDownloadHost::Answer(const httplib::Request& request, httplib::Respon
     response.status = 200;
     const std::string rangeHeader = request.get_header_value("Range");
     const std::string ifRange = request.get_header_value("If-Range");
-    const bool sameDocument = ifRange.empty() || (download.Validators &&
-                                                  (ifRange == etag || ifRange == lastModified));
+    const bool sameDocument =
+        ifRange.empty() || (download.Validators && (ifRange == etag || ifRange == lastModified));
     if (!rangeHeader.empty() && !download.IgnoreRanges && sameDocument) {
         const std::optional<std::pair<int64_t, int64_t>> range = ParseRange(rangeHeader);
         if (download.Answer416 || !range || range->first >= size) {
@@ -146,8 +147,7 @@ bool TOpsimDownloadHost::Answer(const httplib::Request& request, httplib::Respon
             last = std::min(range->second, size - 1);
         response.status = 206;
         response.set_header("Content-Range", "bytes " + std::to_string(first) + "-" +
-                                                 std::to_string(last) + "/" +
-                                                 std::to_string(size));
+                                                 std::to_string(last) + "/" + std::to_string(size));
     }
     int64_t cutAfter = -1;
     if (download.DropAfter >= 0) {
@@ -170,8 +170,8 @@ bool TOpsimDownloadHost::Answer(const httplib::Request& request, httplib::Respon
                 want = std::min<size_t>(want, static_cast<size_t>(cutAfter) - offset);
             if (rate > 0) {
                 want = std::min<size_t>(want, static_cast<size_t>(std::max<int64_t>(rate / 10, 1)));
-                std::this_thread::sleep_for(std::chrono::milliseconds(
-                    static_cast<int64_t>(want) * 1000 / rate));
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(static_cast<int64_t>(want) * 1000 / rate));
             }
             std::string buffer(want, '\0');
             file->seekg(first + static_cast<int64_t>(offset));

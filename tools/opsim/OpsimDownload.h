@@ -17,14 +17,14 @@ namespace tarn {
 // One file of the download host, read from disk at every request so that a test may change it
 // between requests, with the faults the scenario asks for.
 struct TOpsimDownload {
-    std::string File;           // path on disk
-    bool IgnoreRanges = false;  // answer every request with the whole file and 200
-    int64_t DropAfter = -1;     // cut the connection after this many body bytes ...
-    int DropTimes = 1;          // ... in this many responses
-    bool Answer416 = false;     // answer every range request with 416
-    int64_t RateBytes = 0;      // bytes a second; 0 is as fast as possible
-    bool Html = false;          // answer with an HTML error page and status 502
-    bool Validators = true;     // send ETag and Last-Modified
+    std::string File;          // path on disk
+    bool IgnoreRanges = false; // answer every request with the whole file and 200
+    int64_t DropAfter = -1;    // cut the connection after this many body bytes ...
+    int DropTimes = 1;         // ... in this many responses
+    bool Answer416 = false;    // answer every range request with 416
+    int64_t RateBytes = 0;     // bytes a second; 0 is as fast as possible
+    bool Html = false;         // answer with an HTML error page and status 502
+    bool Validators = true;    // send ETag and Last-Modified
 };
 
 // Reads the scenario's "downloads" section: path -> {"file", "ignoreRanges", "dropAfter",
