@@ -49,3 +49,11 @@ foreach(_tarn_password TARN_RECORD_PASSWORD_1 TARN_RECORD_PASSWORD_2 TARN_SKIN_P
     message(FATAL_ERROR "${_tarn_password} must not be empty")
   endif()
 endforeach()
+
+# Service hosts of the share-page and album updates (scheme, host, optional port). The
+# environment variables TARN_360_URL and TARN_ALBUM_URL override them in every build, so that
+# the demo and the tests reach a loopback tarn-opsim.
+set(TARN_360_URL "https://disk360.tarnwick.net" CACHE STRING
+    "Host of the 360 cloud-disk service used by share-page updates")
+set(TARN_ALBUM_URL "https://album.tarnwick.net" CACHE STRING
+    "Host of the album service used by album updates")

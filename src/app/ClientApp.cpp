@@ -5,7 +5,10 @@
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
 #include "app/ProcessState.h"
+#include "app/UpdateFlow.h"
 #include "config/AppendedData.h"
+#include "launch/GameFamily.h"
+#include "launch/VersionInfo.h"
 #include "log/LogText.h"
 #include "net/HttpClient.h"
 #include "platform/Browser.h"
@@ -63,6 +66,7 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     FServerInfo = std::make_unique<TServerInfo>();
     FListRetrieval = std::make_unique<TListRetrieval>(*FServerInfo, GameType(), ListEnvironment());
     FListRetrieval->LoadServerListCache();
+    FUpdateFlow = std::make_unique<TUpdateFlow>(*this);
     FLaunchFlow = std::make_unique<TLaunchFlow>(*this, FExePath);
     DisplayState().SelectedServerId = 0;
     FAtCheckVer = true;
@@ -84,12 +88,12 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     FAccountFlow = new TAccountFlow(*this);
     connect(FMiniTimer, &QTimer::timeout, FAccountFlow, &TAccountFlow::PhoneCountdown);
     connect(FTimerQuyery, &QTimer::timeout, FAccountFlow, &TAccountFlow::ScanLoginPoll);
-    FLaunchFlow->StartPasswordLogin = [this](const QString& account, const QString& password) {
-        FAccountFlow->LoginParam(account, password);
-    };
+    FUpdateFlow->SetLaunchHooks(UpdateLaunchHooks());
 }
 
 TuClientApp::~TuClientApp() {
+    // Transfers stop first and leave their partial files for the next start.
+    FUpdateFlow.reset();
     // Workers waiting for this thread, sleeping or transferring are let go before they are
     // joined, so closing the window never waits for the network.
     {
@@ -217,13 +221,34 @@ void TuClientApp::FinishStartupPass(bool listsObtained) {
     FLaunchFlow->SettleClientFolder();
     LoadLocalSettings(ExecutableStructure().sTitle);
     LoadResolution();
-    const bool goOn = !listsObtained || FLaunchFlow->RunListPasses();
-    if (listsObtained && goOn && FServerInfo->FEnabledMini)
-        FMiniTimer->start();
+    if (!listsObtained) {
+        EndStartupPass(true);
+        return;
+    }
+    FLaunchFlow->RunListPasses([this](bool goOn) {
+        if (goOn && FServerInfo->FEnabledMini)
+            FMiniTimer->start();
+        EndStartupPass(goOn);
+    });
+}
+
+void TuClientApp::EndStartupPass(bool goOn) {
     FAtCheckVer = false;
     emit StartupPassFinished();
     if (!goOn)
         ExitLauncher();
+}
+
+TLaunchHooks TuClientApp::UpdateLaunchHooks() {
+    TLaunchHooks hooks;
+    hooks.EnvFilePath = [] { return GameEnvPath(ClientFolder(), GameType()); };
+    hooks.Put360File = [this](bool bo64) { return FLaunchFlow->Put360File(bo64); };
+    // The tool's start may end in a message box, which belongs to the window's thread.
+    hooks.FindAndStart360 = [this](bool bo64) {
+        RunOnUi([this, bo64] { FLaunchFlow->FindAndStart360(bo64); });
+    };
+    hooks.FileDescription = [](const std::string& path) { return GetFileDescription(path); };
+    return hooks;
 }
 
 void TuClientApp::LoadResolution() {
@@ -276,16 +301,12 @@ void TuClientApp::ConnectSelectedServer() {
         ConnectServer(true, *node);
 }
 
-void TuClientApp::NotYetAvailable(const char* operation) {
-    LogFormat("%s: not available in this build yet", operation);
-}
-
 void TuClientApp::StartGame() {
     FLaunchFlow->StartGame();
 }
 
-IuAccountRequests* TuClientApp::AccountRequests() {
-    return FAccountFlow;
+IuAccountRequests& TuClientApp::AccountRequests() {
+    return *FAccountFlow;
 }
 
 void TuClientApp::PhoneLbMouseDown() {

@@ -30,6 +30,8 @@ class IuMainWindow;
 class TAccountFlow;
 class TLaunchFlow;
 class TListRetrieval;
+class TUpdateFlow;
+struct TLaunchHooks;
 struct TListEnvironment;
 struct TUpdateItem;
 
@@ -74,7 +76,7 @@ public:
 
     void SetMainForm(IuMainWindow* mainForm) { FMainForm = mainForm; }
     // What the account dialogs call.
-    virtual IuAccountRequests* AccountRequests();
+    virtual IuAccountRequests& AccountRequests();
     IuMainWindow* MainForm() const { return FMainForm; }
 
     bool AtCheckVer() const { return FAtCheckVer; }
@@ -96,6 +98,8 @@ public:
     // Client folder, game start and first-aid kit; its hooks are where the login and the
     // update passes join.
     TLaunchFlow& LaunchFlow() { return *FLaunchFlow; }
+    // The download worker and the update passes.
+    TUpdateFlow& UpdateFlow() { return *FUpdateFlow; }
 
     // Fetches the notice page of the skin's browser (web addresses only) and shows it.
     void LoadWebPage(const QString& address);
@@ -130,13 +134,15 @@ private:
     TListEnvironment ListEnvironment();
     // The rest of the start-up pass, on this object's thread, once the lists are in.
     void FinishStartupPass(bool listsObtained);
+    // The end of the start-up pass; the launcher ends when it must not go on (its own update).
+    void EndStartupPass(bool goOn);
+    TLaunchHooks UpdateLaunchHooks();
     // Runs work beside the window; workers are joined when the object goes.
     void StartWorker(std::function<void()> work);
     // An HTTP GET for a worker, given up as soon as the object starts closing.
     THttpResponse WorkerHttpGet(const std::string& url, THttpOptions options);
     // Runs step on this object's thread and waits for it (inline when already there).
     void RunOnUi(const std::function<void()>& step);
-    void NotYetAvailable(const char* operation);
 
     TServerItem* ServerAt(int index);
     // The common start of a server choice: buttons off, the entry checked (nullptr, with the
@@ -165,6 +171,7 @@ private:
     std::unique_ptr<TListRetrieval> FListRetrieval;
     TAccountFlow* FAccountFlow; // a child of this object
     std::unique_ptr<TLaunchFlow> FLaunchFlow;
+    std::unique_ptr<TUpdateFlow> FUpdateFlow;
     std::atomic<bool> FClosing = false;
     std::mutex FClosingLock;
     std::condition_variable FClosingSignal;

@@ -1,10 +1,12 @@
 #include "app/LaunchFlow.h"
 
 #include "account/AccountSession.h"
+#include "app/AccountFlow.h"
 #include "app/ClientApp.h"
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
 #include "app/ProcessState.h"
+#include "app/UpdateFlow.h"
 #include "config/AppendedData.h"
 #include "launch/FirstAidKit.h"
 #include "launch/GameEnv.h"
@@ -31,24 +33,10 @@ bool FolderExists(const std::string& folder) {
     return !folder.empty() && std::filesystem::is_directory(folder, error);
 }
 
-std::function<void()> NothingYet(const char* pass) {
-    return [pass] { LogFormat("%s: nothing to do in this build yet", pass); };
-}
-
 } // namespace
 
 TLaunchFlow::TLaunchFlow(TuClientApp& app, std::string exePath)
-    : FApp(app), FExePath(std::move(exePath)) {
-    RunClientPackagePass = NothingYet("DoHttp");
-    RunFirstAidKitPass = NothingYet("first-aid kit pass");
-    UpdateMySelf = [] {
-        LogText("UpdateMySelf: nothing to do in this build yet");
-        return false;
-    };
-    RegisterOnDemandFiles = NothingYet("on-demand files");
-    UpdateSysFiles = NothingYet("UpdateSysFiles");
-    UpdateBgFiles = NothingYet("UpdateBgFiles");
-}
+    : FApp(app), FExePath(std::move(exePath)) {}
 
 void TLaunchFlow::ShowError(const QString& text, const QString& caption) {
     if (IuMainWindow* form = FApp.MainForm())
@@ -98,21 +86,30 @@ void TLaunchFlow::ChooseClientFolder(const std::string& folder) {
                         GetFileVersionText(FExePath));
 }
 
-bool TLaunchFlow::RunListPasses() {
-    RunClientPackagePass();
-    if (UpdateMySelf())
-        return false;
+void TLaunchFlow::RunListPasses(std::function<void(bool goOn)> done) {
+    TUpdateFlow& updates = FApp.UpdateFlow();
+    updates.OpenDown(false);
+    updates.UpdateMySelf([this, &updates, done = std::move(done)](bool replaced) {
+        if (replaced) {
+            done(false);
+            return;
+        }
+        CreateLauncherDesktopEntry();
+        updates.RegisterDownIfNeedFiles();
+        if (FApp.ServerInfo().SysFileCount() > 0)
+            updates.UpdateSysFiles();
+        if (FApp.ServerInfo().BgFileCount() > 0)
+            updates.UpdateBgFiles();
+        done(true);
+    });
+}
+
+void TLaunchFlow::CreateLauncherDesktopEntry() {
     const std::string appName = ExecutableStructure().sAppName;
     const std::string desktop = DesktopFolder();
     if (desktop.empty() ||
         !CreateDesktopEntry(desktop, ClientFolder() + LauncherFileName(appName), appName))
         LogFormat("no desktop entry in %s", desktop.c_str());
-    RegisterOnDemandFiles();
-    if (FApp.ServerInfo().SysFileCount() > 0)
-        UpdateSysFiles();
-    if (FApp.ServerInfo().BgFileCount() > 0)
-        UpdateBgFiles();
-    return true;
 }
 
 TGameStartParams TLaunchFlow::CurrentStartParams() {
@@ -160,8 +157,8 @@ void TLaunchFlow::StartGame() {
             ShowError(QStringLiteral("用户名不能为空！"));
         else if (password.isEmpty())
             ShowError(QStringLiteral("密码不能为空！"));
-        else if (StartPasswordLogin)
-            StartPasswordLogin(account, password);
+        else
+            FApp.AccountFlow().LoginParam(account, password);
         return;
     }
     if (DisplayState().SelectedServerId == 0) {
@@ -211,11 +208,11 @@ void TLaunchFlow::StartGame() {
 }
 
 void TLaunchFlow::Start360() {
-    RunFirstAidKitPass();
+    FApp.UpdateFlow().OpenDown(true);
 }
 
 void TLaunchFlow::StartRepair() {
-    RunClientPackagePass();
+    FApp.UpdateFlow().OpenDown(false);
 }
 
 bool TLaunchFlow::Put360File(bool bo64) {

@@ -81,6 +81,17 @@ public:
     virtual void ShowSmallAccountDialog(const std::vector<TSmallInfo>& entries) = 0;
     // The real-name binding after a scan login, centred and modal; returns when it has closed.
     virtual void ShowRealNameDialog() = 0;
+
+    // Download progress: the skin's current-file bar, overall bar and information label.
+    virtual bool HasCurProgressBar() const { return false; }
+    virtual bool HasAllProgressBar() const { return false; }
+    virtual bool HasInfoLabel() const { return false; }
+    // A bar's range 0..max and its position (64-bit: byte counts of large files).
+    virtual void SetCurProgress(int64_t /*max*/, int64_t /*position*/) {}
+    virtual void SetAllProgress(int64_t /*max*/, int64_t /*position*/) {}
+    // Whether the information label has room for the whole text.
+    virtual bool StatusFits(const QString& /*text*/) const { return true; }
+    virtual void SetServerTreeEnabled(bool /*enabled*/) {}
 };
 
 } // namespace tarn

@@ -1,6 +1,7 @@
 #include "net/HttpClient.h"
 
 #include <algorithm>
+#include <cctype>
 #include <curl/curl.h>
 #include <memory>
 
@@ -28,6 +29,7 @@ struct TTransfer {
     CURL* FHandle;
     const THttpOptions& FOptions;
     std::string& FBody;
+    THttpHeaders& FHeaders;
     enum class TTarget { Undecided, Memory, Sink } FTarget = TTarget::Undecided;
     bool FTooLarge = false;
     bool FAborted = false;
@@ -40,6 +42,11 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* context) {
     if (transfer->FTarget == TTransfer::TTarget::Undecided) {
         long status = 0;
         curl_easy_getinfo(transfer->FHandle, CURLINFO_RESPONSE_CODE, &status);
+        if (transfer->FOptions.OnResponse &&
+            !transfer->FOptions.OnResponse(status, transfer->FHeaders)) {
+            transfer->FAborted = true;
+            return 0;
+        }
         transfer->FTarget =
             transfer->FOptions.BodySink && !StatusFails(transfer->FOptions.FailOnStatus, status)
                 ? TTransfer::TTarget::Sink
@@ -59,6 +66,30 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* context) {
     return bytes;
 }
 
+std::string Trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// Keeps the header lines of the latest response: a status line starts a new response, so a
+// followed redirect's lines do not linger.
+size_t ReceiveHeader(char* data, size_t size, size_t count, void* context) {
+    auto* headers = static_cast<THttpHeaders*>(context);
+    const size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/")) {
+        headers->clear();
+        return bytes;
+    }
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos)
+        headers->emplace_back(Trimmed(line.substr(0, colon)), Trimmed(line.substr(colon + 1)));
+    return bytes;
+}
+
 int ReportProgress(void* context, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
                    curl_off_t) {
     auto* transfer = static_cast<TTransfer*>(context);
@@ -75,7 +106,7 @@ using THeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 // Runs a request that the caller has set the method of.
 THttpResponse Perform(CURL* handle, const std::string& url, const THttpOptions& options) {
     THttpResponse response;
-    TTransfer transfer{handle, options, response.Body};
+    TTransfer transfer{handle, options, response.Body, response.Headers};
     char detail[CURL_ERROR_SIZE] = {};
 
     THeaderList headers(nullptr, &curl_slist_free_all);
@@ -108,6 +139,8 @@ THttpResponse Perform(CURL* handle, const std::string& url, const THttpOptions& 
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &ReceiveBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &ReceiveHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.Headers);
     if (options.OnProgress) {
         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &ReportProgress);
         curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
@@ -149,6 +182,17 @@ THttpResponse CannotStart() {
 }
 
 } // namespace
+
+std::string HeaderValue(const THttpHeaders& headers, std::string_view name) {
+    for (const auto& [key, value] : headers)
+        if (key.size() == name.size() &&
+            std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return value;
+    return {};
+}
 
 THttpResponse HttpGet(const std::string& url, const THttpOptions& options) {
     TEasyHandle easy = NewHandle();

@@ -5,9 +5,16 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarn {
+
+// Header lines of one response as (name, value), in arrival order.
+using THttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// The value of the first header of that name (compared without letter case); empty when none.
+std::string HeaderValue(const THttpHeaders& headers, std::string_view name);
 
 struct THttpResponse {
     bool Ok = false;  // the transfer completed and the status passed the options' rule
@@ -16,6 +23,7 @@ struct THttpResponse {
     std::string ContentType;
     std::string Error;    // why Ok is false
     bool Aborted = false; // a sink or progress callback stopped the transfer
+    THttpHeaders Headers; // of the last response (a followed redirect's are dropped)
 };
 
 // Which statuses turn a completed transfer into a failure.
@@ -49,6 +57,10 @@ struct THttpOptions {
     // Called as the body arrives with the bytes so far and the announced total (0 while
     // unknown); returning false aborts the transfer, which makes it the cancel hook as well.
     std::function<bool(uint64_t done, uint64_t total)> OnProgress;
+    // Called once with the final response's status and headers just before its first body
+    // chunk, so that a sink can decide where the body goes; returning false aborts the
+    // transfer. Not called for a response without a body.
+    std::function<bool(long status, const THttpHeaders& headers)> OnResponse;
 };
 
 // Requests to http and https addresses with certificate checks on. They block until the

@@ -43,6 +43,7 @@ bool TServerInfo::LoadServerListFromJSONString(const std::string& source) {
     FSrvLstMd5 = AnsiTextMd5(source);
     if (!FSrvlist.InitServerLst(source))
         return false;
+    LoadUpdateMembers(source);
     for (size_t g = 0; g < FSrvlist.Count(); ++g) {
         const TServerGroupItem& group = *FSrvlist.GetItem(g);
         for (size_t i = group.Count(); i-- > 0;) {

@@ -39,6 +39,12 @@ public:
     // JSON.
     bool LoadServerListFromJSONString(const std::string& source);
 
+    // Reads the update members a server-list document may carry: "LoginVerURL",
+    // "LoginVerMD5", "LoginVerZip", "LoginVerKind", "LoginVerFile", "MaxClient" and
+    // "UpdateItems" (which replaces the update items). A missing member keeps its value; one of
+    // the wrong type is ignored with a log line.
+    void LoadUpdateMembers(const std::string& source);
+
     size_t FileCount() const { return FUpdateItems.Count(); }
     size_t SysFileCount() const { return CountUpdateItems(TutDownType::dtSystem); }
     size_t BgFileCount() const { return CountUpdateItems(TutDownType::dtBackground); }
@@ -80,7 +86,7 @@ public:
     TSrvlist& Srvlist() { return FSrvlist; }
     const TSrvlist& Srvlist() const { return FSrvlist; }
 
-    TUpdateItems FUpdateItems; // no operation adds items; the update passes read them as they are
+    TUpdateItems FUpdateItems; // from the server-list document's "UpdateItems"
     std::string FLoginURL;     // login page: the mod list's notice address
     std::string FPayURL;       // pay page: the mod list's home address
     std::string FHomeURL;      // home page: the mod list's home address
@@ -95,7 +101,7 @@ public:
     TDisplaySize FDisplaySize = TDisplaySize::ds1024;
     std::string FMiniPwd;
     bool FEnabledMini = false;
-    // The launcher's own update file; nothing fills these, and an empty URL means no
+    // The launcher's own update file, from the server-list document; an empty URL means no
     // self-update.
     bool FLoginVerZip = false;
     std::string FLoginVerMD5;

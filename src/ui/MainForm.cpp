@@ -34,6 +34,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
+#include <limits>
 
 namespace tarn {
 namespace {
@@ -310,6 +312,39 @@ QString TMainForm::WebBrowserStartAddress() const {
     return WebBrowser ? WebBrowser->OpenUrl : QString();
 }
 
+namespace {
+
+// A bar holds int ranges; byte counts of large files are scaled down to fit.
+void SetBar(TuProgressBar* bar, int64_t max, int64_t position) {
+    if (!bar)
+        return;
+    int shift = 0;
+    while ((max >> shift) > std::numeric_limits<int>::max())
+        ++shift;
+    bar->setRange(0, static_cast<int>(max >> shift));
+    bar->setValue(static_cast<int>(std::clamp<int64_t>(position, 0, max) >> shift));
+}
+
+} // namespace
+
+void TMainForm::SetCurProgress(int64_t max, int64_t position) {
+    SetBar(FTuCurProgressBar, max, position);
+}
+
+void TMainForm::SetAllProgress(int64_t max, int64_t position) {
+    SetBar(FTuAllProgressBar, max, position);
+}
+
+bool TMainForm::StatusFits(const QString& text) const {
+    return !FTuInfLable ||
+           FTuInfLable->fontMetrics().horizontalAdvance(text) <= FTuInfLable->width();
+}
+
+void TMainForm::SetServerTreeEnabled(bool enabled) {
+    if (TreeView)
+        TreeView->setEnabled(enabled);
+}
+
 bool TMainForm::ServerTreeEnabled() const {
     return TreeView && TreeView->isEnabled();
 }
@@ -436,26 +471,25 @@ TAccountDialogBase* TMainForm::LastingDialog(TAccountDialog dialog) {
         made->MessageBox = FMessageBox;
         return made;
     };
-    // Registration takes no request; the others cannot work without the account flow.
-    IuAccountRequests* requests = FApp.AccountRequests();
+    IuAccountRequests& requests = FApp.AccountRequests();
     switch (dialog) {
     case TAccountDialog::adNewAccount:
         if (!FNewAccount)
             FNewAccount = adopt(new TFrmNewAccount(this));
         return FNewAccount;
     case TAccountDialog::adPhoneRegAccount:
-        if (!FPhoneRegAccount && requests)
-            FPhoneRegAccount = adopt(new TFrmPhoneRegAccount(*requests, this));
+        if (!FPhoneRegAccount)
+            FPhoneRegAccount = adopt(new TFrmPhoneRegAccount(requests, this));
         return FPhoneRegAccount;
     case TAccountDialog::adChangePwd:
-        if (!FChangePwd && requests) {
-            FChangePwd = adopt(new TFRMChangePWD(*requests, this));
+        if (!FChangePwd) {
+            FChangePwd = adopt(new TFRMChangePWD(requests, this));
             FChangePwd->setWindowModality(Qt::ApplicationModal);
         }
         return FChangePwd;
     case TAccountDialog::adGetBackPwd:
-        if (!FGetBackPwd && requests) {
-            FGetBackPwd = adopt(new TfrmGetBackPwd(*requests, this));
+        if (!FGetBackPwd) {
+            FGetBackPwd = adopt(new TfrmGetBackPwd(requests, this));
             FGetBackPwd->setWindowModality(Qt::ApplicationModal);
         }
         return FGetBackPwd;
@@ -465,10 +499,6 @@ TAccountDialogBase* TMainForm::LastingDialog(TAccountDialog dialog) {
 
 void TMainForm::ShowAccountDialog(TAccountDialog which) {
     TAccountDialogBase* dialog = LastingDialog(which);
-    if (!dialog) {
-        LogText("account dialog: no account requests in this build");
-        return;
-    }
     if (which == TAccountDialog::adNewAccount)
         FNewAccount->Initializa();
     dialog->move(CentredOver(geometry(), dialog->size()));
@@ -478,24 +508,14 @@ void TMainForm::ShowAccountDialog(TAccountDialog which) {
 }
 
 void TMainForm::ShowSmallAccountDialog(const std::vector<TSmallInfo>& entries) {
-    IuAccountRequests* requests = FApp.AccountRequests();
-    if (!requests) {
-        LogText("sub-account dialog: no account requests in this build");
-        return;
-    }
-    TFrmSmallAccount dialog(*requests, this);
+    TFrmSmallAccount dialog(FApp.AccountRequests(), this);
     dialog.move(CentredOver(geometry(), dialog.size()));
     dialog.SelectSmaillAccount(entries);
     dialog.exec();
 }
 
 void TMainForm::ShowRealNameDialog() {
-    IuAccountRequests* requests = FApp.AccountRequests();
-    if (!requests) {
-        LogText("real-name dialog: no account requests in this build");
-        return;
-    }
-    TFrmRealName dialog(*requests, this);
+    TFrmRealName dialog(FApp.AccountRequests(), this);
     dialog.MessageBox = FMessageBox;
     dialog.move(CentredOver(geometry(), dialog.size()));
     dialog.exec();

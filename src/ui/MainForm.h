@@ -88,6 +88,13 @@ public:
     void ShowAccountDialog(TAccountDialog dialog) override;
     void ShowSmallAccountDialog(const std::vector<TSmallInfo>& entries) override;
     void ShowRealNameDialog() override;
+    bool HasCurProgressBar() const override { return FTuCurProgressBar != nullptr; }
+    bool HasAllProgressBar() const override { return FTuAllProgressBar != nullptr; }
+    bool HasInfoLabel() const override { return FTuInfLable != nullptr; }
+    void SetCurProgress(int64_t max, int64_t position) override;
+    void SetAllProgress(int64_t max, int64_t position) override;
+    bool StatusFits(const QString& text) const override;
+    void SetServerTreeEnabled(bool enabled) override;
 
 protected:
     void moveEvent(QMoveEvent* event) override;

@@ -25,7 +25,7 @@ using test::Child;
 class TAppWithRequests : public TuClientApp {
 public:
     using TuClientApp::TuClientApp;
-    IuAccountRequests* AccountRequests() override { return &Requests; }
+    IuAccountRequests& AccountRequests() override { return Requests; }
     test::TRecordingAccountRequests Requests;
 };
 
@@ -160,20 +160,6 @@ TEST_F(AccountDialogWindow, RealNameDialogIsModalAndDropsTheLogin) {
     EXPECT_EQ(AccountSession().small_id, "");
     EXPECT_EQ(FForm.findChild<QDialog*>("FrmRealName"), nullptr);
     EXPECT_TRUE(FApp.Requests.Calls.isEmpty());
-}
-
-TEST(AccountDialogWindowWithoutRequests, OnlyRegistrationOpens) {
-    TuClientApp app("/nonexistent/launcher");
-    TMainForm form(app, nullptr);
-    for (TAccountDialog dialog : {TAccountDialog::adPhoneRegAccount, TAccountDialog::adChangePwd,
-                                  TAccountDialog::adGetBackPwd})
-        form.ShowAccountDialog(dialog);
-    form.ShowSmallAccountDialog({{"一号", "user1", "101", "stk1"}});
-    form.ShowRealNameDialog();
-    EXPECT_TRUE(form.findChildren<QDialog*>().isEmpty());
-    form.ShowAccountDialog(TAccountDialog::adNewAccount);
-    ASSERT_NE(form.findChild<QDialog*>("FrmNewAccount"), nullptr);
-    EXPECT_TRUE(form.findChild<QDialog*>("FrmNewAccount")->isVisible());
 }
 
 } // namespace

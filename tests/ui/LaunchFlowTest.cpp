@@ -6,6 +6,7 @@
 #include "PackBuild.h"
 #include "SkinTestSupport.h"
 #include "account/AccountSession.h"
+#include "account/AccountService.h"
 #include "app/ClientApp.h"
 #include "app/LocalSettings.h"
 #include "app/ProcessState.h"
@@ -17,6 +18,7 @@
 #include "opsim/OpsimProcess.h"
 #include "serverlist/GameType.h"
 #include "serverlist/ServerConnect.h"
+#include "support/LoopbackServer.h"
 #include "ui/MainForm.h"
 #include "ui/controls/Edits.h"
 #include "ui/dialogs/FrmSelPath.h"
@@ -168,18 +170,26 @@ TEST_F(LaunchFlowTest, StartGameRefusesInOrder) {
     MakeApp("/nonexistent/launcher");
     auto* id = FForm->findChild<TuEdit*>("id");
     auto* pw = FForm->findChild<TuEdit*>("pw");
-    std::vector<std::pair<QString, QString>> logins;
-    FApp->LaunchFlow().StartPasswordLogin = [&logins](const QString& a, const QString& p) {
-        logins.emplace_back(a, p);
-    };
+    // The account service refuses every login, so the launch goes no further than the login.
+    test::TLoopbackServer service;
+    std::vector<std::pair<std::string, std::string>> logins;
+    service.Server.Post("/v1/login", [&logins](const httplib::Request& request,
+                                               httplib::Response& response) {
+        logins.emplace_back(request.get_param_value("username"),
+                            request.get_param_value("password"));
+        response.set_content(R"({"msg":"密码错误"})", "application/json");
+    });
+    service.Start();
+    setenv(kAccountUrlVariable, service.Url("").c_str(), 1);
     const auto start = [this] { FApp->StartGame(); };
 
     EXPECT_EQ(Outcome(start), "提示|用户名不能为空！");
     id->setText("player");
     EXPECT_EQ(Outcome(start), "提示|密码不能为空！");
     pw->setText("secret");
-    Outcome(start);
-    EXPECT_EQ(logins, (std::vector<std::pair<QString, QString>>{{"player", "secret"}}));
+    EXPECT_EQ(Outcome(start), "提示|密码错误");
+    unsetenv(kAccountUrlVariable);
+    EXPECT_EQ(logins, (std::vector<std::pair<std::string, std::string>>{{"player", "secret"}}));
     EXPECT_EQ(DisplayState().RememberedAccount, "player");
     EXPECT_EQ(AccountSession().password, "secret");
 
@@ -215,8 +225,9 @@ TEST_F(LaunchFlowTest, StartGameRefusesInOrder) {
 }
 
 // A whole launch: the branded launcher's record points at tarn-opsim, the start-up pass loads
-// the lists and settles the client folder it runs in, and StartGame starts tarn-democlient as
-// the client and ends the launcher. The session is filled here, as a login would fill it.
+// the lists and settles the client folder it runs in, the start button logs the player in at
+// tarn-opsim's account service, and the login's StartGame starts tarn-democlient as the client
+// and ends the launcher.
 TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
     test::TOpsimProcess opsim(nlohmann::json{
         {"gateway", {{"path", "/gateway"}, {"data", {"{http}/gsl/main/e/gsl/auth/mod_list_auth"}}}},
@@ -237,7 +248,9 @@ TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
                  {"srvname", "白虎"},
                  {"srvip", "127.0.0.1"},
                  {"port", 7102}}}}}}}}}},
+        {"accounts", {{"users", {{{"username", "demo"}, {"password", "demo1234"}, {"isReal", 0}}}}}},
     });
+    setenv(kAccountUrlVariable, opsim.Origin().c_str(), 1);
     const std::string launcher = BrandLauncher(FFolder, 4712, opsim.Origin() + "/gateway");
     MakeClientFolder(FFolder);
     fs::copy_file(TARN_DEMOCLIENT_PATH, FFolder / "Game.exe");
@@ -258,9 +271,8 @@ TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
     DisplayState().ResolutionText = "1280x720";
     DisplayState().DisplayWidth = 1280;
     DisplayState().DisplayHeight = 720;
-    AccountSession().account = "demo";
-    AccountSession().user_id = "10001";
-    AccountSession().token = "tok-e2e";
+    FForm->findChild<TuEdit*>("id")->setText("demo");
+    FForm->findChild<TuEdit*>("pw")->setText("demo1234");
 
     // The client inherits standard output: catch it in a file while the game starts.
     const std::string output = FFolder / "client-output.json";
@@ -274,6 +286,7 @@ TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
     const int ended = QCoreApplication::exec(); // StartGame ends the launcher's loop
     dup2(saved, STDOUT_FILENO);
     close(saved);
+    unsetenv(kAccountUrlVariable);
     EXPECT_EQ(ended, 0);
 
     nlohmann::json printed;
@@ -294,7 +307,8 @@ TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
     EXPECT_EQ(printed["env"]["channel"], 4712);
     EXPECT_EQ(printed["env"]["user_name"], "demo");
     EXPECT_EQ(printed["env"]["user_id"], "10001");
-    EXPECT_EQ(printed["env"]["token"], "tok-e2e");
+    EXPECT_FALSE(AccountSession().token.empty());
+    EXPECT_EQ(printed["env"]["token"], AccountSession().token);
     EXPECT_EQ(AccountSession().user_id, "");
 }
 

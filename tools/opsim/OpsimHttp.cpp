@@ -60,7 +60,7 @@ std::string SigningFault(const httplib::Request& request, TOpsimSigning signing,
 } // namespace
 
 TOpsimHttp::TOpsimHttp(const TOpsimScenario& scenario)
-    : FRoutes(scenario.Routes), FRequestedPort(scenario.HttpPort),
+    : FRoutes(scenario.Routes), FDownloads(scenario.Downloads), FRequestedPort(scenario.HttpPort),
       FServer(std::make_unique<httplib::Server>()) {}
 
 TOpsimHttp::~TOpsimHttp() {
@@ -113,6 +113,8 @@ void TOpsimHttp::Stop() {
 }
 
 void TOpsimHttp::Answer(const httplib::Request& request, httplib::Response& response) {
+    if (FDownloads.Answer(request, response))
+        return;
     const auto found = FRoutes.find(request.path);
     if (found == FRoutes.end()) {
         response.status = 404;

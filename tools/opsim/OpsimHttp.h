@@ -43,6 +43,7 @@ private:
     void Answer(const httplib::Request& request, httplib::Response& response);
 
     std::map<std::string, TOpsimRoute> FRoutes;
+    TOpsimDownloadHost FDownloads;
     int FRequestedPort = 0;
     int FPort = 0;
     std::unique_ptr<httplib::Server> FServer;

@@ -256,7 +256,7 @@ std::optional<TOpsimScenario> LoadOpsimScenario(const std::string& path, std::st
         Require(!json.is_discarded(), path + ": not valid JSON");
         RequireKeys(json, "scenario",
                     {"http", "gateway", "modLists", "serverLists", "backups", "files", "gates",
-                     "accounts"});
+                     "accounts", "downloads"});
         TOpsimScenario scenario;
         std::set<std::string> seen;
         std::vector<TSameAs> sameAs;
@@ -285,6 +285,15 @@ std::optional<TOpsimScenario> LoadOpsimScenario(const std::string& path, std::st
             std::string accountsWhy;
             scenario.Accounts = ReadOpsimAccounts(json.at("accounts"), accountsWhy);
             Require(scenario.Accounts.has_value(), accountsWhy);
+        }
+        if (json.contains("downloads")) {
+            std::string fault;
+            auto downloads =
+                ReadOpsimDownloads(json.at("downloads"), file.parent_path().string(), fault);
+            Require(downloads.has_value(), fault);
+            for (const auto& [route, download] : *downloads)
+                RequirePath(route, seen);
+            scenario.Downloads = std::move(*downloads);
         }
         return scenario;
     } catch (const TScenarioError& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpsimAccount.h"
+#include "OpsimDownload.h"
 #include "serverlist/GateMessage.h"
 
 #include <map>
@@ -49,6 +50,7 @@ struct TOpsimScenario {
     std::map<std::string, TOpsimRoute> Routes; // by exact request path
     std::vector<TOpsimGateSpec> Gates;
     std::optional<TOpsimAccountSpec> Accounts; // the account service, when the scenario has one
+    std::map<std::string, TOpsimDownload> Downloads; // by exact request path
 };
 
 // Longest delay a "slow" route may ask for.

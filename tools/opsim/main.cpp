@@ -19,9 +19,9 @@ namespace {
 constexpr const char* kUsage = R"(Usage: tarn-opsim --config SCENARIO.json
 
 Serves a scenario of the operator's services on 127.0.0.1 only: the list service (gateway,
-signed mod and server lists, plain or sealed, backups, static files), the account service
-(signed logins, phone codes, password changes, real names, scan logins) over HTTP and the login
-gates over TCP. docs/opsim.md describes the scenario.
+signed mod and server lists, plain or sealed, backups, static files, a download host with byte
+ranges and faults), the account service (signed logins, phone codes, password changes, real
+names, scan logins) over HTTP and the login gates over TCP. docs/opsim.md describes the scenario.
 
 On start one JSON line gives the ports in use, for example
   {"http":18080,"gates":{"s101":17001}}

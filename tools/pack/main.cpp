@@ -1,9 +1,11 @@
 // tarn-pack: the operator's tool that brands a launcher and reads a branded one back.
 
+#include "PackAlbum.h"
 #include "PackBuild.h"
 #include "PackInspect.h"
 #include "PackSkin.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -20,6 +22,7 @@ Commands:
   build     append the configuration record, skin and repair kits to a launcher
   inspect   print the configuration of a branded launcher as JSON
   skin      compile a skin description into a component stream, or decompile one
+  album     turn a file into album pictures for an album update item
 
 Run 'tarn-pack COMMAND --help' for the options of a command.
 )";
@@ -87,6 +90,20 @@ Compiling DIR/skin.json gives the stream back byte for byte. DIR is created when
 of the same names in it are replaced.
 
   --out DIR         the folder to write
+  --help            show this help
+)";
+
+constexpr const char* kAlbumUsage =
+    R"(Usage: tarn-pack album FILE --out DIR [--width N] [--height N]
+
+Writes the 24-bit bitmaps that carry FILE for an album update item: DIR/FILE-0000.bmp,
+DIR/FILE-0001.bmp, ... Publish them in one album under these names (the launcher joins the
+pictures in name order). Prints one JSON line with the picture names and the file's MD5, the
+update item's "Code".
+
+  --out DIR         the folder to write (created when missing)
+  --width N         picture width in pixels (default 512)
+  --height N        largest picture height in pixels (default 512)
   --help            show this help
 )";
 
@@ -177,6 +194,43 @@ int RunSkin(const std::vector<std::string>& args) {
     return UsageError("unknown skin command '" + args.front() + "'", kSkinUsage);
 }
 
+int RunAlbum(const std::vector<std::string>& args) {
+    if (WantsHelp(args)) {
+        std::cout << kAlbumUsage;
+        return 0;
+    }
+    tarn::TPackAlbumOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--out" || arg == "--width" || arg == "--height") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return UsageError(arg + " needs a value", kAlbumUsage);
+            const std::string value = args[++i];
+            if (arg == "--out") {
+                options.Out = value;
+                continue;
+            }
+            char* end = nullptr;
+            const long number = std::strtol(value.c_str(), &end, 10);
+            if (*end != '\0')
+                return UsageError(arg + " needs a number", kAlbumUsage);
+            (arg == "--width" ? options.Width : options.Height) = static_cast<int>(number);
+        } else if (options.Input.empty() && arg.rfind("--", 0) != 0) {
+            options.Input = arg;
+        } else {
+            return UsageError("unknown argument '" + arg + "'", kAlbumUsage);
+        }
+    }
+    if (options.Input.empty())
+        return UsageError("no input file given", kAlbumUsage);
+    if (options.Out.empty())
+        return UsageError("--out is required", kAlbumUsage);
+    std::string why;
+    if (!tarn::PackAlbum(options, why))
+        return Fail(why);
+    return 0;
+}
+
 int RunInspect(const std::vector<std::string>& args) {
     if (WantsHelp(args)) {
         std::cout << kInspectUsage;
@@ -209,6 +263,8 @@ int main(int argc, char** argv) {
         return RunBuild(args);
     if (command == "inspect")
         return RunInspect(args);
+    if (command == "album")
+        return RunAlbum(args);
     if (command == "skin")
         return RunSkin(args);
     return UsageError("unknown command '" + command + "'", kUsage);

@@ -1,0 +1,278 @@
+#include "app/UpdateFlow.h"
+
+#include "app/ClientApp.h"
+#include "app/MainWindowPort.h"
+#include "app/ProcessState.h"
+#include "config/AppendedData.h"
+#include "log/LogText.h"
+#include "platform/Executable.h"
+#include "serverlist/GameType.h"
+#include "update/SelfUpdate.h"
+#include "update/UpdateTool.h"
+
+#include <QCoreApplication>
+
+namespace tarn {
+namespace {
+
+constexpr int kMirrorMs = 30;
+
+// The update members the passes read, copied on the UI thread so that the passes never share
+// the server information with it.
+std::unique_ptr<TServerInfo> UpdateSnapshot(const TServerInfo& info) {
+    auto copy = std::make_unique<TServerInfo>();
+    for (const TUpdateItem& item : info.FUpdateItems)
+        copy->FUpdateItems.Add().Assign(item);
+    copy->FResFolder = info.FResFolder;
+    copy->FLoginVerURL = info.FLoginVerURL;
+    copy->FLoginVerMD5 = info.FLoginVerMD5;
+    copy->FLoginVerZip = info.FLoginVerZip;
+    copy->FLoginVerKind = info.FLoginVerKind;
+    copy->FLoginVerFile = info.FLoginVerFile;
+    return copy;
+}
+
+} // namespace
+
+TUpdateFlow::TUpdateFlow(TuClientApp& app, QObject* parent)
+    : QObject(parent), FApp(app), FTimer(new QTimer(this)) {
+    FTimer->setInterval(kMirrorMs);
+    connect(FTimer, &QTimer::timeout, this, &TUpdateFlow::DoTimer);
+    FClock.start();
+    FShared.DownState = kDownFetchInfo;
+}
+
+TUpdateFlow::~TUpdateFlow() {
+    FClosing = true;
+    FTimer->stop();
+    if (FWorker) {
+        FWorker->Stop();
+        FWorker->Terminate();
+    }
+    if (FWorkerThread.joinable())
+        FWorkerThread.join();
+    {
+        std::lock_guard lock(FPassLock);
+        FPasses.clear();
+    }
+    FPassSignal.notify_all();
+    if (FPassThread.joinable())
+        FPassThread.join();
+}
+
+void TUpdateFlow::OnUi(std::function<void()> step) {
+    if (!FClosing)
+        QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+}
+
+TDownEnvironment TUpdateFlow::Environment() const {
+    const TServerInfo& info = FApp.ServerInfo();
+    TDownEnvironment environment;
+    environment.ClientFolder = ClientFolder();
+    environment.LauncherFolder = HomePath();
+    environment.Morrow = GameType() == kMorrowGameType;
+    environment.WinURL = info.Modinfo().WinUrl();
+    environment.ResVer = info.Modinfo().Ver();
+    environment.AppName = ExecutableStructure().sAppName;
+    environment.GMChannel = ExecutableStructure().nGMChannel;
+    environment.GMNum = ExecutableStructure().nGMNum;
+    environment.Win64 = sizeof(void*) == 8;
+    environment.EnvFilePath = FHooks.EnvFilePath;
+    environment.Put360File = FHooks.Put360File;
+    environment.FindAndStart360 = FHooks.FindAndStart360;
+    environment.FileDescription = FHooks.FileDescription;
+    return environment;
+}
+
+void TUpdateFlow::OpenDown(bool bo360) {
+    IuMainWindow* window = FApp.MainForm();
+    if (window)
+        window->SetServerTreeEnabled(false);
+    FLabel = window && window->HasInfoLabel();
+    FCurBar = window && window->HasCurProgressBar();
+    FMaxBar = window && window->HasAllProgressBar();
+    if (FWorker)
+        return;
+    if (ClientFolder().empty() && !bo360) {
+        LogText("client-package pass skipped: no client folder");
+        if (window)
+            window->SetServerTreeEnabled(true);
+        return;
+    }
+    // Every pass starts from the beginning, so a later pass does its work too.
+    FShared.DownState = kDownFetchInfo;
+    FShared.CurrentJob = nullptr;
+    FShared.CurrentIndex = 0;
+    FShared.JobCount = 0;
+    FShared.SetStatusText({});
+    FMirror = TDownMirror();
+    FWorker = std::make_unique<TDownLoads>(FShared, Environment(), bo360, false);
+    FWorkerThread = std::thread([worker = FWorker.get()] { worker->Execute(); });
+    FTimer->start();
+}
+
+void TUpdateFlow::DoTimer() {
+    const TMirrorFrame frame = FMirror.Tick(FShared, FClock.elapsed());
+    IuMainWindow* window = FApp.MainForm();
+    if (window) {
+        if (FLabel && frame.Text) {
+            QString text = QString::fromStdString(*frame.Text);
+            if (frame.ShortText && !window->StatusFits(text))
+                text = QString::fromStdString(*frame.ShortText);
+            window->ShowStatus(frame.Colour, text);
+        }
+        if (FCurBar && frame.CurBar)
+            window->SetCurProgress(frame.CurBar->Max, frame.CurBar->Position);
+        if (FMaxBar && frame.AllBar)
+            window->SetAllProgress(frame.AllBar->Max, frame.AllBar->Position);
+        if (frame.FillBars) {
+            if (FCurBar)
+                window->SetCurProgress(1, 1);
+            if (FMaxBar)
+                window->SetAllProgress(1, 1);
+        }
+    }
+    if (frame.Closing)
+        FinishPass();
+}
+
+void TUpdateFlow::FinishPass() {
+    FTimer->stop();
+    if (FWorkerThread.joinable())
+        FWorkerThread.join();
+    FWorker.reset();
+    if (IuMainWindow* window = FApp.MainForm())
+        window->SetServerTreeEnabled(true);
+    // A server list that arrived during the pass found the tree switched off and left the
+    // chosen server unprobed; the splash timer probes it now.
+    if (!FApp.Connected() && !FApp.TryConnecting())
+        FApp.AutoConnectPending = true;
+}
+
+void TUpdateFlow::QueuePass(std::function<void()> work) {
+    {
+        std::lock_guard lock(FPassLock);
+        FPasses.push_back(std::move(work));
+    }
+    FPassSignal.notify_all();
+    if (!FPassThread.joinable())
+        FPassThread = std::thread([this] { RunPasses(); });
+}
+
+void TUpdateFlow::RunPasses() {
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::unique_lock lock(FPassLock);
+            FPassSignal.wait(lock, [this] { return FClosing || !FPasses.empty(); });
+            if (FClosing)
+                return;
+            work = std::move(FPasses.front());
+            FPasses.pop_front();
+        }
+        try {
+            work();
+        } catch (const std::exception& error) {
+            LogFormat("update pass: %s", error.what());
+        }
+    }
+}
+
+void TUpdateFlow::UpdateMySelf(std::function<void(bool replaced)> done) {
+    std::shared_ptr<TServerInfo> info = UpdateSnapshot(FApp.ServerInfo());
+    TSelfUpdateEnvironment environment;
+    environment.ExePath = RunningExecutablePath();
+    environment.HomePath = HomePath();
+    environment.PrintNormal = [this](const std::string& text) {
+        FApp.Print(TMessageType::mtNormal, QString::fromStdString(text));
+    };
+    environment.OnPrint = [this](const TUpdateItem& item, const std::string& text) {
+        FApp.PrintEx(&item, QString::fromStdString(text));
+    };
+    environment.Stopped = [this] { return FClosing.load(); };
+    QueuePass([this, info, environment, done = std::move(done)] {
+        bool replaced = false;
+        if (const std::optional<TReplacePlan> plan = tarn::UpdateMySelf(*info, environment)) {
+            std::string why;
+            replaced = PerformReplacePlan(*plan, &why);
+            if (!replaced)
+                LogFormat("launcher update: %s", why.c_str());
+        }
+        OnUi([done, replaced] {
+            if (done)
+                done(replaced);
+        });
+    });
+}
+
+void TUpdateFlow::UpdateSysFiles() {
+    RunManagerPass(TutDownType::dtSystem);
+}
+
+void TUpdateFlow::UpdateBgFiles() {
+    RunManagerPass(TutDownType::dtBackground);
+}
+
+void TUpdateFlow::RegisterDownIfNeedFiles() {
+    FFileDownManager.AddDownIfNeedItems(FApp.ServerInfo().FUpdateItems);
+}
+
+void TUpdateFlow::RunManagerPass(TutDownType type) {
+    std::shared_ptr<TServerInfo> info = UpdateSnapshot(FApp.ServerInfo());
+    const int64_t count = static_cast<int64_t>(type == TutDownType::dtSystem ? info->SysFileCount()
+                                                                             : info->BgFileCount());
+    QueuePass([this, info, type, count] {
+        OnUi([this, count] {
+            FAllMax = count;
+            FAllPosition = 0;
+            if (IuMainWindow* window = FApp.MainForm())
+                window->SetAllProgress(FAllMax, 0);
+        });
+        const auto stepAll = [this] {
+            OnUi([this] {
+                ++FAllPosition;
+                if (IuMainWindow* window = FApp.MainForm())
+                    window->SetAllProgress(FAllMax, FAllPosition);
+            });
+        };
+        const auto current = [this](std::optional<int64_t> max, std::optional<int64_t> position) {
+            OnUi([this, max, position] {
+                if (max)
+                    FCurMax = *max;
+                if (IuMainWindow* window = FApp.MainForm())
+                    window->SetCurProgress(FCurMax, position.value_or(FCurMax));
+            });
+        };
+        TUpdateManager manager(*info);
+        manager.FHomePath = HomePath();
+        manager.FStopped = [this] { return FClosing.load(); };
+        manager.FOnFileBegin = [current] { current(100, 0); };
+        manager.FOnFileEnd = [current, stepAll] {
+            current(std::nullopt, std::nullopt);
+            stepAll();
+        };
+        manager.FOnPrint = [this](const TUpdateItem& item, const std::string& text) {
+            FApp.PrintEx(&item, QString::fromStdString(text));
+        };
+        manager.FOnProgress = [current](const TUpdateItem&, int64_t all, int64_t position) {
+            current(all, position);
+        };
+        manager.FOnBeginUpdateItem = [current](const TUpdateItem&, int64_t all) {
+            current(all, 0);
+        };
+        manager.FOnEndUpdateItem = [stepAll](const TUpdateItem&, int64_t) { stepAll(); };
+        try {
+            manager.DownloadBy(type);
+            if (!FClosing)
+                FApp.Print(TMessageType::mtNormal,
+                           type == TutDownType::dtSystem
+                               ? QStringLiteral("关键更新已完成,可以进入游戏了")
+                               : QStringLiteral("所有后台文件更新完成..."));
+        } catch (const std::exception& error) {
+            LogFormat("update pass: %s", error.what());
+            FApp.Print(TMessageType::mtError, QStringLiteral("更新异常..."));
+        }
+    });
+}
+
+} // namespace tarn

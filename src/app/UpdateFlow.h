@@ -1,0 +1,99 @@
+#pragma once
+
+#include "update/DownLoads.h"
+#include "update/DownMirror.h"
+#include "update/FileDownManager.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace tarn {
+
+class TuClientApp;
+class TServerInfo;
+
+// What the update passes need from game launch, which owns these operations.
+struct TLaunchHooks {
+    // The environment file as the game start writes it; empty when unknown.
+    std::function<std::string()> EnvFilePath;
+    // Writes the first-aid kit carried by the launcher next to it; true when one was written.
+    std::function<bool(bool bo64)> Put360File;
+    // Finds and starts the first-aid tool (called on the download worker).
+    std::function<void(bool bo64)> FindAndStart360;
+    // The description in a file's version resource.
+    std::function<std::string(const std::string& path)> FileDescription;
+};
+
+// The update flows of the launcher: the download worker for client packages and the first-aid
+// kit with its 30 ms mirror into the window, and the launcher, system and background update
+// passes, which run one after the other beside the window. Owned by the application object;
+// closing it stops every transfer at once, leaving partial files for the next start.
+class TUpdateFlow : public QObject {
+    Q_OBJECT
+public:
+    explicit TUpdateFlow(TuClientApp& app, QObject* parent = nullptr);
+    ~TUpdateFlow() override;
+
+    void SetLaunchHooks(TLaunchHooks hooks) { FHooks = std::move(hooks); }
+
+    // Starts a client-package pass (bo360 false) or a first-aid-kit pass (true) on the worker.
+    // Does nothing while a pass runs.
+    void OpenDown(bool bo360);
+    bool Downloading() const { return FWorker != nullptr; }
+
+    // The launcher's own update. done(true) follows when a new launcher was fetched and put in
+    // place: it has been started, and the caller ends this one.
+    void UpdateMySelf(std::function<void(bool replaced)> done);
+    // The system and background passes over the update items, in the order called.
+    void UpdateSysFiles();
+    void UpdateBgFiles();
+    // Registers the enabled on-demand items.
+    void RegisterDownIfNeedFiles();
+    const TFileDownManager& FileDownManager() const { return FFileDownManager; }
+
+private:
+    void DoTimer();
+    void FinishPass();
+    TDownEnvironment Environment() const;
+    // Runs work on the passes' thread, after the work queued before it.
+    void QueuePass(std::function<void()> work);
+    void RunPasses();
+    void RunManagerPass(TutDownType type);
+    // Runs step on this object's thread (queued, not waited for).
+    void OnUi(std::function<void()> step);
+
+    TuClientApp& FApp;
+    TLaunchHooks FHooks;
+
+    // The download worker and its mirror.
+    QTimer* FTimer;
+    QElapsedTimer FClock;
+    TDownShared FShared;
+    TDownMirror FMirror;
+    std::unique_ptr<TDownLoads> FWorker;
+    std::thread FWorkerThread;
+    bool FCurBar = false;
+    bool FMaxBar = false;
+    bool FLabel = false;
+
+    // The update passes.
+    TFileDownManager FFileDownManager;
+    std::mutex FPassLock;
+    std::condition_variable FPassSignal;
+    std::deque<std::function<void()>> FPasses;
+    std::thread FPassThread;
+    std::atomic<bool> FClosing = false;
+    int64_t FAllMax = 0; // overall bar of the running pass, on this object's thread
+    int64_t FAllPosition = 0;
+    int64_t FCurMax = 0;
+};
+
+} // namespace tarn

@@ -1,0 +1,326 @@
+#include "update/Archive.h"
+
+#include "log/LogText.h"
+#include "platform/UserFolders.h"
+
+#include <algorithm>
+#include <archive.h>
+#include <archive_entry.h>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <memory>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+
+namespace tarn {
+namespace {
+
+// Names stored as Unicode (RAR, flagged ZIP entries) are converted through the thread's locale;
+// a UTF-8 locale for the duration of a read lets every such name through, whatever locale the
+// process runs under.
+class TUtf8Locale {
+public:
+    TUtf8Locale() : FLocale(newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+        if (FLocale)
+            FPrevious = uselocale(FLocale);
+    }
+    ~TUtf8Locale() {
+        if (FLocale) {
+            uselocale(FPrevious);
+            freelocale(FLocale);
+        }
+    }
+    TUtf8Locale(const TUtf8Locale&) = delete;
+    TUtf8Locale& operator=(const TUtf8Locale&) = delete;
+
+private:
+    locale_t FLocale;
+    locale_t FPrevious = static_cast<locale_t>(0);
+};
+
+using TReader = std::unique_ptr<archive, decltype(&archive_read_free)>;
+using TWriter = std::unique_ptr<archive, decltype(&archive_write_free)>;
+
+constexpr size_t kBlockBytes = 256 * 1024;
+
+void SetWhy(std::string* why, const std::string& text) {
+    if (why)
+        *why = text;
+}
+
+std::string ArchiveError(archive* a) {
+    const char* text = archive_error_string(a);
+    return text ? text : "unknown archive error";
+}
+
+// Only the formats updates arrive in, so that other parsers never see outside input.
+TReader OpenReader(const std::string& path, std::string* why) {
+    TReader reader(archive_read_new(), &archive_read_free);
+    if (!reader) {
+        SetWhy(why, "out of memory");
+        return TReader(nullptr, &archive_read_free);
+    }
+    archive_read_support_format_zip(reader.get());
+    archive_read_support_format_rar(reader.get());
+    archive_read_support_format_rar5(reader.get());
+    if (archive_read_open_filename(reader.get(), path.c_str(), kBlockBytes) != ARCHIVE_OK) {
+        SetWhy(why, path + ": " + ArchiveError(reader.get()));
+        return TReader(nullptr, &archive_read_free);
+    }
+    return reader;
+}
+
+std::string Utf8Of(const wchar_t* wide) {
+    std::string text;
+    for (; *wide; ++wide) {
+        const auto c = static_cast<uint32_t>(*wide);
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (c >> 18));
+            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+// The entry's name in UTF-8 when the archive says what it is (RAR names, flagged ZIP names),
+// else its bytes as stored; independent of the process locale.
+std::string StoredName(archive_entry* entry) {
+    if (const char* name = archive_entry_pathname_utf8(entry))
+        return name;
+    if (const wchar_t* name = archive_entry_pathname_w(entry))
+        return Utf8Of(name);
+    if (const char* name = archive_entry_pathname(entry))
+        return name;
+    return {};
+}
+
+// A regular file or a folder; links, devices, FIFOs and sockets are refused.
+bool IsPlainEntry(archive_entry* entry) {
+    if (archive_entry_hardlink(entry) || archive_entry_symlink(entry))
+        return false;
+    const mode_t type = archive_entry_filetype(entry);
+    return type == AE_IFREG || type == AE_IFDIR;
+}
+
+// The target folder without symbolic links in it and with a trailing '/', so that the
+// symlink check of the writer, which walks the whole path, only meets real folders.
+std::optional<std::string> RealFolder(const std::string& folder, std::string* why) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    // Folders are made one level at a time so that a missing chain is created.
+    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            SetWhy(why, "cannot create " + part);
+            return std::nullopt;
+        }
+        if (at == std::string::npos)
+            break;
+    }
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved)) {
+        SetWhy(why, "cannot resolve " + folder);
+        return std::nullopt;
+    }
+    std::string real = resolved;
+    if (real.back() != '/')
+        real += '/';
+    return real;
+}
+
+bool CopyData(archive* reader, archive* writer, const std::string& name, int64_t size,
+              const TExtractProgress& progress, std::string* why) {
+    const void* block = nullptr;
+    size_t length = 0;
+    la_int64_t offset = 0;
+    int64_t written = 0;
+    if (progress && !progress(name, 0)) {
+        SetWhy(why, "stopped");
+        return false;
+    }
+    for (;;) {
+        const int read = archive_read_data_block(reader, &block, &length, &offset);
+        if (read == ARCHIVE_EOF)
+            break;
+        if (read < ARCHIVE_WARN) {
+            SetWhy(why, name + ": " + ArchiveError(reader));
+            return false;
+        }
+        if (archive_write_data_block(writer, block, length, offset) < ARCHIVE_WARN) {
+            SetWhy(why, name + ": " + ArchiveError(writer));
+            return false;
+        }
+        written = offset + static_cast<int64_t>(length);
+        const int percent =
+            size > 0 ? static_cast<int>(std::min<int64_t>(written * 100 / size, 100)) : 100;
+        if (progress && !progress(name, percent)) {
+            SetWhy(why, "stopped");
+            return false;
+        }
+    }
+    if (progress && !progress(name, 100)) {
+        SetWhy(why, "stopped");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> SafeEntryName(std::string_view stored) {
+    std::string name(stored);
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    if (name.empty() || name.front() == '/')
+        return std::nullopt;
+    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
+        return std::nullopt;
+    std::string safe;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string_view part(name.data() + start, end - start);
+        if (part == "..")
+            return std::nullopt;
+        if (!part.empty() && part != ".") {
+            if (!safe.empty())
+                safe += '/';
+            safe += part;
+        }
+        start = end + 1;
+    }
+    if (safe.empty())
+        return std::nullopt;
+    return safe;
+}
+
+std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& path, std::string* why) {
+    const TUtf8Locale utf8;
+    TReader reader = OpenReader(path, why);
+    if (!reader)
+        return std::nullopt;
+    std::vector<TArchiveEntry> entries;
+    archive_entry* entry = nullptr;
+    for (;;) {
+        const int result = archive_read_next_header(reader.get(), &entry);
+        if (result == ARCHIVE_EOF)
+            return entries;
+        if (result < ARCHIVE_WARN) {
+            SetWhy(why, path + ": " + ArchiveError(reader.get()));
+            return std::nullopt;
+        }
+        entries.push_back({StoredName(entry), archive_entry_filetype(entry) == AE_IFDIR,
+                           !IsPlainEntry(entry), archive_entry_size(entry)});
+    }
+}
+
+bool ExtractArchive(const std::string& path, const std::string& folder,
+                    const TExtractProgress& progress, std::string* why) {
+    const std::optional<std::string> target = RealFolder(folder, why);
+    if (!target)
+        return false;
+    const TUtf8Locale utf8;
+    TReader reader = OpenReader(path, why);
+    if (!reader)
+        return false;
+    TWriter writer(archive_write_disk_new(), &archive_write_free);
+    // Names are checked here first; the writer refuses ".." parts and paths through symbolic
+    // links as a second line. Absolute paths are what this code hands it, so that flag stays
+    // off: every path below starts with the resolved target.
+    archive_write_disk_set_options(
+        writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_UNLINK |
+                          ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+    bool refused = false;
+    archive_entry* entry = nullptr;
+    for (;;) {
+        const int result = archive_read_next_header(reader.get(), &entry);
+        if (result == ARCHIVE_EOF)
+            break;
+        if (result < ARCHIVE_WARN) {
+            SetWhy(why, path + ": " + ArchiveError(reader.get()));
+            return false;
+        }
+        const std::string stored = StoredName(entry);
+        const std::optional<std::string> name = SafeEntryName(stored);
+        if (!name || !IsPlainEntry(entry)) {
+            LogFormat("archive %s: refused entry %s", path.c_str(), stored.c_str());
+            refused = true;
+            continue;
+        }
+        archive_entry_set_pathname(entry, (*target + *name).c_str());
+        // Permission bits as stored, but never set-id bits, and always readable and writable
+        // by the player so that a later update can replace the file.
+        const bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
+        archive_entry_set_perm(entry,
+                               (archive_entry_perm(entry) & 0777) | (isFolder ? 0700 : 0600));
+        if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN) {
+            SetWhy(why, stored + ": " + ArchiveError(writer.get()));
+            return false;
+        }
+        if (!isFolder &&
+            !CopyData(reader.get(), writer.get(), stored, archive_entry_size(entry), progress, why))
+            return false;
+        if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) {
+            SetWhy(why, stored + ": " + ArchiveError(writer.get()));
+            return false;
+        }
+    }
+    if (archive_write_close(writer.get()) < ARCHIVE_WARN) {
+        SetWhy(why, ArchiveError(writer.get()));
+        return false;
+    }
+    if (refused) {
+        SetWhy(why, path + ": entries that would leave the folder or are links were refused");
+        return false;
+    }
+    return true;
+}
+
+bool UnZipTo(const std::string& archive, const std::string& folder,
+             const TExtractProgress& progress, std::string* why) {
+    return ExtractArchive(archive, folder, progress, why);
+}
+
+std::string NewGuidText() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(std::rand());
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char b : bytes) {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 15];
+    }
+    return text;
+}
+
+std::optional<std::string> MakeGuidFolder() {
+    const std::string folder = SystemTempFolder() + NewGuidText() + "/";
+    if (mkdir(folder.c_str(), 0700) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+} // namespace tarn

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarn {
+
+// One entry of an archive as stored: its name relative to the archive root (bytes as stored,
+// folders separated by '/' or '\\'), whether it is a folder, and its size.
+struct TArchiveEntry {
+    std::string Name;
+    bool IsFolder = false;
+    bool IsLink = false; // a link or device, which extraction refuses
+    int64_t Size = 0;
+};
+
+// Where an entry of that stored name may be written: the name as a relative path with '/'
+// between its parts, "." parts dropped. nullopt for a name that would land outside the target
+// folder: absolute, with a drive letter, or with a ".." part ('\\' counts as a separator too).
+std::optional<std::string> SafeEntryName(std::string_view stored);
+
+// Per-file progress of an extraction: the entry and how much of it is written, 0..100.
+// Returning false stops the extraction.
+using TExtractProgress = std::function<bool(const std::string& name, int percent)>;
+
+// Lists every entry of a ZIP or RAR archive (RAR 4 and 5), folders included, in stored order.
+// nullopt with the reason when the archive cannot be read to its end.
+std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& archive,
+                                                      std::string* why = nullptr);
+
+// Extracts every entry of a ZIP or RAR archive below folder (made when missing), recreating the
+// stored folders, replacing existing files and keeping the stored permission bits and times.
+// Entries that are links, devices or whose names leave the folder are refused: they are
+// skipped, nothing is written for them, and the answer is false. An error stops the
+// extraction and leaves what was written in place. false with the reason on any failure.
+bool ExtractArchive(const std::string& archive, const std::string& folder,
+                    const TExtractProgress& progress = {}, std::string* why = nullptr);
+
+// ZIP extraction of the client packages and the first-aid kit: every entry is selected (the
+// "*.*" mask matches every name), stored folders are recreated, files overwritten, attributes
+// kept.
+bool UnZipTo(const std::string& archive, const std::string& folder,
+             const TExtractProgress& progress = {}, std::string* why = nullptr);
+
+// A new folder in the system temporary folder named by 32 upper-case hexadecimal digits of a
+// fresh random GUID, with a trailing '/'. nullopt when it cannot be made.
+std::optional<std::string> MakeGuidFolder();
+
+// 32 upper-case hexadecimal digits of a fresh random GUID (no braces, no dashes).
+std::string NewGuidText();
+
+} // namespace tarn

@@ -1,0 +1,321 @@
+#include "update/DownLoads.h"
+
+#include "config/SealedText.h"
+#include "log/LogText.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "update/Archive.h"
+#include "update/VersionCheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Exists(const std::string& path) {
+    std::error_code ignored;
+    return fs::exists(path, ignored);
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool HasExeExtension(const std::string& name) {
+    return name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".EXE";
+}
+
+bool IsUtf8(std::string_view text) {
+    // A decode that needs no replacement character round-trips.
+    const std::u16string wide = Utf8ToUtf16(text);
+    return Utf16ToUtf8(wide) == text;
+}
+
+} // namespace
+
+std::string TDownShared::GetStatusText() const {
+    std::lock_guard lock(FStatusLock);
+    return FStatusText;
+}
+
+void TDownShared::SetStatusText(std::string text) {
+    std::lock_guard lock(FStatusLock);
+    FStatusText = std::move(text);
+}
+
+TKitNames KitNames(bool bo64) {
+    const std::string bits = bo64 ? "64" : "32";
+    return {"360compkill_" + bits + ".zip", "360compkill_" + bits,
+            "mod_360version_" + bits + ".txt"};
+}
+
+TDownLoadFile::TDownLoadFile(const TDownEnvironment& environment, std::string name,
+                             std::string fullName, std::string url, std::string filePath)
+    : FFileName(std::move(name)), FFilePath(std::move(filePath)), FFullName(std::move(fullName)),
+      FUrl(std::move(url)), FEnvironment(environment) {}
+
+void TDownLoadFile::DownLoad() {
+    while (!FStop) {
+        if (!FDownFinish) {
+            if (FDownLoadCount >= 2 || FStop)
+                return;
+            FDownLoadStep = TDownLoadStep::dDownLoad;
+            HttpDownload();
+            ++FDownLoadCount;
+            continue;
+        }
+        if (FFileType != TFileType::ftZip)
+            return;
+        FDownLoadStep = TDownLoadStep::dUnZipFile;
+        if (UnZipTo()) {
+            if (!FEnvironment.Morrow)
+                ModifyExeFileName(FFilePath, FEnvironment.AppName, FEnvironment.FileDescription);
+            if (!FVersionFile.empty() && !WriteFileAtomically(FVersionFile, FVersionText, 0644))
+                LogFormat("cannot save %s", FVersionFile.c_str());
+            FFinish = true;
+            return;
+        }
+        if (FDownLoadCount >= 2 || FStop)
+            return;
+        ++FDownLoadCount;
+    }
+}
+
+bool TDownLoadFile::HttpDownload() {
+    TResumeOptions options = FEnvironment.Transfer;
+    const std::function<bool()> outer = options.Stopped;
+    options.Stopped = [this, outer] { return FStop || (outer && outer()); };
+    const TResumeOutcome outcome = DownloadWithResume(FUrl, FFullName, FWork, options);
+    if (!outcome.Complete()) {
+        LogFormat("download %s: %s", FUrl.c_str(), outcome.Error.c_str());
+        return false;
+    }
+    FDownFinish = true;
+    return true;
+}
+
+bool TDownLoadFile::UnZipTo() {
+    FWork.Total = 100;
+    FWork.Position = 0;
+    std::string why;
+    const bool done = tarn::UnZipTo(
+        FFullName, FFilePath,
+        [this](const std::string&, int percent) {
+            FWork.Position = percent;
+            return !FStop;
+        },
+        &why);
+    if (!done)
+        LogFormat("unzip %s: %s", FFullName.c_str(), why.c_str());
+    return done;
+}
+
+void ModifyExeFileName(const std::string& folder, const std::string& appName,
+                       const std::function<std::string(const std::string&)>& description) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file(error))
+            continue;
+        const std::string name = entry.path().filename().string();
+        if (HasExeExtension(name) && !appName.empty() && name.find(appName) != std::string::npos)
+            continue;
+        names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        const std::string path = folder + name;
+        if (!Exists(path))
+            continue;
+        const std::string about = description ? description(path) : std::string();
+        if (about == "游戏登陆器")
+            continue;
+        // Names stored in the ANSI code page are given their UTF-8 form; UTF-8 names stay.
+        const std::string corrected = IsUtf8(name) ? name : AnsiToUtf8(name);
+        std::string current = path;
+        if (corrected != name) {
+            fs::rename(path, folder + corrected, error);
+            if (error) {
+                LogFormat("cannot rename %s", path.c_str());
+                continue;
+            }
+            current = folder + corrected;
+        }
+        if (HasExeExtension(corrected) && about == "game Module" && corrected != "Game.exe") {
+            fs::rename(current, folder + "Game.exe", error);
+            if (error)
+                LogFormat("cannot rename %s", current.c_str());
+        }
+    }
+}
+
+TDownLoads::TDownLoads(TDownShared& shared, TDownEnvironment environment, bool bo360, bool repair)
+    : FShared(shared), FEnvironment(std::move(environment)), FRepair(repair), Fbo360(bo360) {
+    const std::function<bool()> outer = FEnvironment.Transfer.Stopped;
+    FEnvironment.Transfer.Stopped = [this, outer] { return FStopped || (outer && outer()); };
+}
+
+void TDownLoads::Execute() {
+    while (!FTerminated) {
+        try {
+            RunStep();
+        } catch (const std::exception& error) {
+            LogFormat("download pass: %s", error.what());
+            FShared.DownState = kDownDone;
+        }
+        if (FShared.DownState == kDownDone || FStopped)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void TDownLoads::Stop() {
+    FStopped = true;
+    for (const auto& job : FFileList)
+        job->Stop();
+}
+
+void TDownLoads::RunStep() {
+    switch (FShared.DownState.load()) {
+    case kDownFetchInfo:
+        if (Fbo360)
+            GetUpgrade360();
+        else
+            GetUpgrade();
+        break;
+    case kDownJobs:
+        DownLoadAll();
+        break;
+    case kDownFinish:
+        StartInOne();
+        break;
+    case kDownDone:
+        FShared.SetStatusText("更新完成...");
+        break;
+    default:
+        break;
+    }
+}
+
+THttpResponse TDownLoads::FetchText(const std::string& url) {
+    THttpOptions options;
+    options.OnProgress = [this](uint64_t, uint64_t) { return !FStopped.load(); };
+    return HttpGet(url, options);
+}
+
+TDownLoadFile& TDownLoads::Queue(std::string name, std::string fullName, std::string url,
+                                 std::string filePath) {
+    FFileList.push_back(std::make_unique<TDownLoadFile>(
+        FEnvironment, std::move(name), std::move(fullName), std::move(url), std::move(filePath)));
+    FShared.JobCount = static_cast<int>(FFileList.size());
+    return *FFileList.back();
+}
+
+void TDownLoads::GetUpgrade() {
+    FShared.SetStatusText("正在取得更新信息...");
+    const std::string& folder = FEnvironment.ClientFolder;
+    try {
+        const std::string client = folder + (FEnvironment.Morrow ? "Velsaro.exe" : "Game.exe");
+        // A package already on disk is kept: the transfer continues it when the server
+        // confirms it is the same document, and starts it over otherwise.
+        if (!Exists(client) || FRepair) {
+            FRepair = false;
+            const std::string name = FEnvironment.Morrow ? kMorrowFullPackage : kFullPackage;
+            Queue(name, folder + name, FEnvironment.WinURL + name + FEnvironment.ResVer, folder);
+        }
+        const THttpResponse version = FetchText(FEnvironment.WinURL + kPackageVersionFile);
+        if (version.Ok && !version.Body.empty()) {
+            const std::string localFile = folder + kPackageVersionFile;
+            const std::optional<std::string> localText = ReadWholeFile(localFile);
+            const std::string local = localText ? VersionMember(*localText) : std::string();
+            const std::string remote = VersionMember(version.Body);
+            if (CheckVersionNeedUpate(local, remote)) {
+                TDownLoadFile& patch =
+                    Queue(kPatchPackage, folder + kPatchPackage,
+                          FEnvironment.WinURL + kPatchPackage + FEnvironment.ResVer, folder);
+                patch.FVersionFile = localFile;
+                patch.FVersionText = version.Body;
+            } else if (!WriteFileAtomically(localFile, version.Body, 0644)) {
+                LogFormat("cannot save %s", localFile.c_str());
+            }
+        } else if (!version.Ok) {
+            LogFormat("version file: %s", version.Error.c_str());
+        }
+    } catch (const std::exception& error) {
+        LogFormat("GetUpgrade: %s", error.what());
+    }
+    FShared.DownState = FFileList.empty() ? kDownFinish : kDownJobs;
+}
+
+void TDownLoads::GetUpgrade360() {
+    FShared.SetStatusText("正在取得更新信息360...");
+    const TKitNames kit = KitNames(FEnvironment.Win64);
+    const std::string& home = FEnvironment.LauncherFolder;
+    try {
+        const THttpResponse version = FetchText(FEnvironment.WinURL + kit.VersionFile);
+        if (version.Ok && !version.Body.empty()) {
+            const std::optional<std::string> localText = ReadWholeFile(home + kit.VersionFile);
+            const std::string local = localText ? VersionMember(*localText) : std::string();
+            if (CheckVersionNeedUpate(local, VersionMember(version.Body))) {
+                TDownLoadFile& job =
+                    Queue(kit.Archive, home + kit.Archive, FEnvironment.WinURL + kit.Archive,
+                          home + kit.Folder + "/");
+                job.FVersionFile = home + kit.VersionFile;
+                job.FVersionText = version.Body;
+            }
+        }
+    } catch (const std::exception& error) {
+        LogFormat("GetUpgrade360: %s", error.what());
+    }
+    if (!FFileList.empty()) {
+        FShared.DownState = kDownJobs;
+        return;
+    }
+    if (FEnvironment.Put360File && FEnvironment.Put360File(FEnvironment.Win64)) {
+        std::string why;
+        if (!tarn::UnZipTo(home + kit.Archive, home + kit.Folder + "/", {}, &why))
+            LogFormat("first-aid kit: %s", why.c_str());
+        if (FEnvironment.FindAndStart360)
+            FEnvironment.FindAndStart360(FEnvironment.Win64);
+    }
+    // The carried kit stands for version 0, so a published kit above it is fetched next time.
+    WriteFileAtomically(home + kit.VersionFile, R"({"version": 0})", 0644);
+    FShared.CurrentJob = nullptr;
+    FShared.DownState = kDownFinish;
+}
+
+void TDownLoads::DownLoadAll() {
+    FShared.SetStatusText("正在下载更新软件...");
+    for (size_t i = 0; i < FFileList.size() && !FStopped; ++i) {
+        FShared.CurrentIndex = static_cast<int>(i);
+        FShared.CurrentJob = FFileList[i].get();
+        if (!FFileList[i]->FFinish)
+            FFileList[i]->DownLoad();
+    }
+    FShared.CurrentJob = nullptr;
+    FShared.DownState = kDownFinish;
+}
+
+void TDownLoads::StartInOne() {
+    FShared.SetStatusText("更新完成...");
+    const std::string path = FEnvironment.EnvFilePath ? FEnvironment.EnvFilePath() : std::string();
+    if (!path.empty() && Exists(path)) {
+        const nlohmann::ordered_json env = {
+            {"channel", FEnvironment.GMChannel}, {"gm", FEnvironment.GMNum}, {"oper_mode", 1}};
+        std::string why;
+        if (!WriteEncryptedFile(path, env.dump(), &why))
+            LogFormat("env file: %s", why.c_str());
+    }
+    FShared.DownState = kDownDone;
+    FShared.CurrentJob = nullptr;
+}
+
+} // namespace tarn

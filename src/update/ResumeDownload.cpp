@@ -1,0 +1,227 @@
+#include "update/ResumeDownload.h"
+
+#include "platform/Files.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace tarn {
+namespace {
+
+using TFile = std::unique_ptr<FILE, decltype(&std::fclose)>;
+
+constexpr size_t kWriteBuffer = 1024 * 1024;
+
+struct TContentRange {
+    int64_t First = -1; // -1 for "*"
+    int64_t Total = -1; // -1 for "*"
+};
+
+std::optional<int64_t> Number(std::string_view text) {
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// "bytes FIRST-LAST/TOTAL" or "bytes */TOTAL".
+std::optional<TContentRange> ParseContentRange(std::string_view text) {
+    if (!text.starts_with("bytes "))
+        return std::nullopt;
+    text.remove_prefix(6);
+    const size_t slash = text.find('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    TContentRange range;
+    const std::string_view span = text.substr(0, slash);
+    const std::string_view total = text.substr(slash + 1);
+    if (total != "*") {
+        const std::optional<int64_t> value = Number(total);
+        if (!value)
+            return std::nullopt;
+        range.Total = *value;
+    }
+    if (span != "*") {
+        const size_t dash = span.find('-');
+        const std::optional<int64_t> first =
+            dash == std::string_view::npos ? std::nullopt : Number(span.substr(0, dash));
+        if (!first)
+            return std::nullopt;
+        range.First = *first;
+    }
+    return range;
+}
+
+int64_t FileSize(const std::string& path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<int64_t>(size);
+}
+
+std::string ReadValidator(const std::string& file) {
+    std::optional<std::string> text = ReadWholeFile(ValidatorPath(file));
+    if (!text)
+        return {};
+    while (!text->empty() && (text->back() == '\n' || text->back() == '\r'))
+        text->pop_back();
+    return *text;
+}
+
+void SaveValidator(const std::string& file, const THttpHeaders& headers) {
+    std::string validator = HeaderValue(headers, "ETag");
+    // A weak ETag may not be used with If-Range; Last-Modified serves then.
+    if (validator.empty() || validator.starts_with("W/"))
+        validator = HeaderValue(headers, "Last-Modified");
+    std::error_code ignored;
+    if (validator.empty() || validator.find_first_of("\r\n") != std::string::npos)
+        std::filesystem::remove(ValidatorPath(file), ignored);
+    else
+        WriteFileAtomically(ValidatorPath(file), validator + "\n", 0600);
+}
+
+enum class TAttempt { atDone, atStartOver, atFailed, atStopped };
+
+// One request. startOver drops what is on disk first.
+TAttempt Attempt(const std::string& url, const std::string& file, TTransferCounters& counters,
+                 const TResumeOptions& options, bool startOver, TResumeOutcome& outcome) {
+    std::error_code ignored;
+    if (startOver) {
+        std::filesystem::remove(ValidatorPath(file), ignored);
+        TFile(std::fopen(file.c_str(), "wb"), &std::fclose);
+    }
+    const int64_t size = FileSize(file);
+    const std::string validator = ReadValidator(file);
+    const bool resume = size > 0 && !validator.empty();
+
+    THttpOptions http;
+    http.TimeoutMs = 0; // large files: only a stall ends a transfer
+    http.ConnectTimeoutMs = options.ConnectTimeoutMs;
+    http.LowSpeedBytes = options.LowSpeedBytes;
+    http.LowSpeedSeconds = options.LowSpeedSeconds;
+    http.MaxRedirects = options.MaxRedirects;
+    http.Headers = options.Headers;
+    if (resume) {
+        http.Headers.push_back("Range: bytes=" + std::to_string(size) + "-");
+        http.Headers.push_back("If-Range: " + validator);
+    }
+    // Error bodies stay in memory and are only logged; keep them small.
+    http.MaxBodyBytes = 64 * 1024;
+
+    TFile out(nullptr, &std::fclose);
+    std::string refusal;
+    std::unique_ptr<char[]> buffer(new char[kWriteBuffer]);
+    http.OnResponse = [&](long status, const THttpHeaders& headers) {
+        if (status == 206) {
+            const std::optional<TContentRange> range =
+                ParseContentRange(HeaderValue(headers, "Content-Range"));
+            if (!resume || !range || range->First != size) {
+                refusal = "range does not continue the file";
+                return false;
+            }
+            out.reset(std::fopen(file.c_str(), "ab"));
+            counters.Position = size;
+            counters.Total = range->Total > 0 ? range->Total : 0;
+        } else if (status == 200) {
+            out.reset(std::fopen(file.c_str(), "wb"));
+            SaveValidator(file, headers);
+            counters.Position = 0;
+            counters.Total = Number(HeaderValue(headers, "Content-Length")).value_or(0);
+        } else {
+            return true; // not a body for the file: it stays in memory
+        }
+        if (!out) {
+            refusal = "cannot write " + file;
+            return false;
+        }
+        std::setvbuf(out.get(), buffer.get(), _IOFBF, kWriteBuffer);
+        return true;
+    };
+    http.BodySink = [&](std::string_view chunk) {
+        if (!out || std::fwrite(chunk.data(), 1, chunk.size(), out.get()) != chunk.size()) {
+            refusal = "cannot write " + file;
+            return false;
+        }
+        counters.Position += static_cast<int64_t>(chunk.size());
+        return true;
+    };
+    http.OnProgress = [&](uint64_t, uint64_t) { return !(options.Stopped && options.Stopped()); };
+
+    const THttpResponse response = HttpGet(url, http);
+    const bool written = out && std::fflush(out.get()) == 0;
+    out.reset();
+    outcome.Status = response.Status;
+    if (options.Stopped && options.Stopped()) {
+        outcome.Error = "stopped";
+        return TAttempt::atStopped;
+    }
+    if (!refusal.empty()) {
+        outcome.Error = refusal;
+        return refusal.starts_with("range") ? TAttempt::atStartOver : TAttempt::atFailed;
+    }
+    if (response.Status == 416) {
+        const std::optional<TContentRange> range =
+            ParseContentRange(HeaderValue(response.Headers, "Content-Range"));
+        if (resume && range && range->Total == size) {
+            counters.Position = size;
+            counters.Total = size;
+            return TAttempt::atDone;
+        }
+        outcome.Error = "range not satisfiable";
+        return TAttempt::atStartOver;
+    }
+    if (!response.Ok) {
+        outcome.Error = response.Error;
+        return TAttempt::atFailed;
+    }
+    if (response.Status == 200 && !written) {
+        // An empty 200 body never opened the file: the document is empty now.
+        TFile(std::fopen(file.c_str(), "wb"), &std::fclose);
+        SaveValidator(file, response.Headers);
+        counters.Position = 0;
+        counters.Total = 0;
+        return TAttempt::atDone;
+    }
+    if (counters.Total > 0 && counters.Position != counters.Total) {
+        outcome.Error = "transfer ended before the end of the file";
+        return TAttempt::atFailed;
+    }
+    counters.Total = counters.Position.load();
+    return TAttempt::atDone;
+}
+
+} // namespace
+
+std::string ValidatorPath(const std::string& file) {
+    return file + ".validator";
+}
+
+TResumeOutcome DownloadWithResume(const std::string& url, const std::string& file,
+                                  TTransferCounters& counters, const TResumeOptions& options) {
+    TResumeOutcome outcome;
+    bool startOver = false;
+    for (int round = 0; round < 2; ++round) {
+        switch (Attempt(url, file, counters, options, startOver, outcome)) {
+        case TAttempt::atDone:
+            outcome.Result = TResumeResult::rrComplete;
+            outcome.Error.clear();
+            return outcome;
+        case TAttempt::atStopped:
+            outcome.Result = TResumeResult::rrStopped;
+            return outcome;
+        case TAttempt::atFailed:
+            outcome.Result = TResumeResult::rrFailed;
+            return outcome;
+        case TAttempt::atStartOver:
+            startOver = true;
+            break;
+        }
+    }
+    outcome.Result = TResumeResult::rrFailed;
+    return outcome;
+}
+
+} // namespace tarn

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "net/HttpClient.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tarn {
+
+// Progress of one transfer, read by another thread without a lock.
+struct TTransferCounters {
+    std::atomic<int64_t> Position = 0; // bytes of the file on disk so far
+    std::atomic<int64_t> Total = 0;    // size of the whole file; 0 while unknown
+};
+
+struct TResumeOptions {
+    // A stalled transfer (less than LowSpeedBytes a second for LowSpeedSeconds) is given up.
+    long LowSpeedBytes = 1;
+    long LowSpeedSeconds = 30;
+    long ConnectTimeoutMs = 10000;
+    long MaxRedirects = 5;
+    std::vector<std::string> Headers; // extra request lines, e.g. the user agent
+    // Asked as data arrives; true stops the transfer and keeps the partial file.
+    std::function<bool()> Stopped;
+};
+
+enum class TResumeResult { rrComplete, rrFailed, rrStopped };
+
+struct TResumeOutcome {
+    TResumeResult Result = TResumeResult::rrFailed;
+    long Status = 0;
+    std::string Error;
+    bool Complete() const { return Result == TResumeResult::rrComplete; }
+};
+
+// Where the validator (ETag, else Last-Modified) of a partial download is kept.
+std::string ValidatorPath(const std::string& file);
+
+// Fetches url into file, continuing a partial file when the server confirms it is still the
+// same document:
+// - with a partial file and its validator, asks for the rest with Range and If-Range;
+//   without a validator the file cannot be matched and is fetched again from the start;
+// - 206 is appended only when its Content-Range starts at the file's size;
+// - 200 truncates the file and writes it from the start;
+// - 416 keeps the file only when its size equals the total the server names;
+// - a body of any other status never reaches the file.
+// A range that does not fit starts the file over once within the call. The partial file and
+// its validator stay for the next call when the transfer fails or is stopped.
+TResumeOutcome DownloadWithResume(const std::string& url, const std::string& file,
+                                  TTransferCounters& counters, const TResumeOptions& options = {});
+
+} // namespace tarn

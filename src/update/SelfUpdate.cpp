@@ -1,0 +1,227 @@
+#include "update/SelfUpdate.h"
+
+#include "log/LogText.h"
+#include "platform/CodePage.h"
+#include "platform/UserFolders.h"
+
+#include <cctype>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A folder in one spelling for comparisons: '/' between parts and at the end.
+std::string FolderKey(std::string folder) {
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+void SetWhy(std::string* why, const std::string& text) {
+    if (why)
+        *why = text;
+}
+
+// Puts source at destination in one rename; a source on another file system is copied beside
+// the destination first, so that the destination is never half written.
+bool MoveOver(const std::string& source, const std::string& destination, mode_t mode,
+              std::string* why) {
+    std::error_code error;
+    fs::create_directories(fs::path(destination).parent_path(), error);
+    std::string staged = source;
+    if (rename(source.c_str(), destination.c_str()) != 0) {
+        if (errno != EXDEV) {
+            SetWhy(why, "cannot move " + source + " to " + destination);
+            return false;
+        }
+        staged = destination + ".new";
+        fs::copy_file(source, staged, fs::copy_options::overwrite_existing, error);
+        if (error || rename(staged.c_str(), destination.c_str()) != 0) {
+            fs::remove(staged, error);
+            SetWhy(why, "cannot move " + source + " to " + destination);
+            return false;
+        }
+        fs::remove(source, error);
+    }
+    if (mode)
+        chmod(destination.c_str(), mode);
+    return true;
+}
+
+} // namespace
+
+void MakeLauncherItem(const TServerInfo& info, TUpdateItem& item) {
+    item.FUrl = info.FLoginVerURL;
+    item.FZip = info.FLoginVerZip;
+    item.FUPKind = info.FLoginVerKind;
+    item.FPath = "\\";
+    item.FFileName = info.FLoginVerFile;
+    item.FCode = info.FLoginVerMD5;
+}
+
+std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
+                                         const TSelfUpdateEnvironment& environment) {
+    if (info.FLoginVerURL.empty())
+        return std::nullopt;
+    const auto print = [&](const std::string& text) {
+        if (environment.PrintNormal)
+            environment.PrintNormal(text);
+    };
+    print("检查登陆器版本...");
+    if (info.FLoginVerMD5.empty()) {
+        LogText("launcher update refused: no check code to verify it with");
+        return std::nullopt;
+    }
+    if (!IsPlainFileName(info.FLoginVerFile)) {
+        LogFormat("launcher update refused: \"%s\" is not a plain file name",
+                  info.FLoginVerFile.c_str());
+        return std::nullopt;
+    }
+    TUpdateItem item;
+    MakeLauncherItem(info, item);
+    std::unique_ptr<TUpdateTool> tool = TUpdateTool::CreateTool(item);
+    if (!tool)
+        return std::nullopt;
+    tool->FHomePath = environment.HomePath;
+    tool->FOnPrint = environment.OnPrint;
+    tool->FOnProgress = environment.OnProgress;
+    tool->FStopped = environment.Stopped;
+    const std::string running = FileMd5Hex(environment.ExePath);
+    tool->FCheckUpdateEvent = [&](const TUpdateItem& at, bool& need) {
+        std::string code = at.FCode;
+        for (char& c : code)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        need = code != running;
+    };
+    tool->FDeleteTempFile = false;
+    if (!tool->CheckNeedUpdate())
+        return std::nullopt;
+    print("开始下载登陆器...");
+    tool->Prepare();
+    const auto discard = [&] {
+        tool->FDeleteTempFile = true;
+        return std::nullopt;
+    };
+    if (!tool->DoDownload())
+        return discard();
+    if (!tool->CodeMatches()) {
+        LogText("launcher update refused: the fetched file does not match its check code");
+        return discard();
+    }
+    TReplacePlan plan;
+    if (!tool->ExtractFiles(plan.Sources))
+        return discard();
+    plan.ExtractPath = tool->FExtractPath;
+    plan.TempFolder = SystemTempFolder();
+    plan.RunningExe = environment.ExePath;
+    plan.OldExe = environment.HomePath + FileNameOf(environment.ExePath);
+    plan.NewLauncher = environment.HomePath + info.FLoginVerFile;
+    if (info.FLoginVerZip) {
+        for (const std::string& source : plan.Sources) {
+            std::string relative = source;
+            if (const size_t at = relative.find(plan.ExtractPath); at != std::string::npos)
+                relative.erase(at, plan.ExtractPath.size());
+            plan.Destinations.push_back(environment.HomePath + relative);
+        }
+    } else {
+        plan.Destinations.push_back(plan.NewLauncher);
+    }
+    print("登陆器更新完成，请重新打开登陆器");
+    return plan;
+}
+
+std::vector<std::string> ReplaceScriptLines(const TReplacePlan& plan) {
+    std::vector<std::string> lines;
+    if (!plan.RunningExe.empty()) {
+        lines.push_back(":DelMySelf");
+        lines.push_back("del " + Quoted(plan.RunningExe));
+        lines.push_back("if exist " + Quoted(plan.RunningExe) + " goto DelMySelf");
+    }
+    if (!plan.OldExe.empty()) {
+        lines.push_back(":DelMyOldExe");
+        lines.push_back("del " + Quoted(plan.OldExe));
+        lines.push_back("if exist " + Quoted(plan.OldExe) + " goto DelMyOldExe");
+    }
+    for (size_t i = 0; i < plan.Destinations.size(); ++i) {
+        const std::string n = std::to_string(i);
+        lines.push_back(":DeleteDest" + n);
+        lines.push_back("del " + Quoted(plan.Destinations[i]));
+        lines.push_back("if exist " + Quoted(plan.Destinations[i]) + " goto DeleteDest" + n);
+    }
+    for (size_t i = 0; i < plan.Sources.size() && i < plan.Destinations.size(); ++i) {
+        const std::string n = std::to_string(i);
+        lines.push_back(":moveFile" + n);
+        lines.push_back("move " + Quoted(plan.Sources[i]) + " " + Quoted(plan.Destinations[i]));
+        lines.push_back("if exist " + Quoted(plan.Sources[i]) + " goto moveFile" + n);
+    }
+    if (FolderKey(plan.ExtractPath) != FolderKey(plan.TempFolder))
+        lines.push_back("rd/s/q " + Quoted(plan.ExtractPath));
+    lines.push_back(Quoted(plan.NewLauncher));
+    lines.push_back("del %0");
+    return lines;
+}
+
+std::string ReplaceScriptText(const TReplacePlan& plan) {
+    std::string text;
+    for (const std::string& line : ReplaceScriptLines(plan))
+        text += Utf8ToAnsi(line).value_or(line) + "\r\n";
+    return text;
+}
+
+bool PerformReplacePlan(const TReplacePlan& plan, std::string* why) {
+    struct stat running {};
+    const mode_t mode =
+        stat(plan.RunningExe.c_str(), &running) == 0 ? (running.st_mode & 0777) : 0755;
+    bool runningReplaced = false;
+    for (size_t i = 0; i < plan.Sources.size() && i < plan.Destinations.size(); ++i) {
+        const std::string& destination = plan.Destinations[i];
+        const bool isLauncher = destination == plan.NewLauncher;
+        if (!MoveOver(plan.Sources[i], destination, isLauncher ? mode : 0, why))
+            return false;
+        runningReplaced = runningReplaced || fs::path(destination) == fs::path(plan.RunningExe);
+    }
+    std::error_code error;
+    // A new launcher under another name replaces the old one, which is removed as the script
+    // would delete it.
+    if (!runningReplaced && !plan.RunningExe.empty() &&
+        fs::path(plan.RunningExe) != fs::path(plan.NewLauncher))
+        fs::remove(plan.RunningExe, error);
+    if (FolderKey(plan.ExtractPath) != FolderKey(plan.TempFolder))
+        fs::remove_all(plan.ExtractPath, error);
+
+    pid_t pid = 0;
+    const std::string launcher = plan.NewLauncher;
+    char* argv[] = {const_cast<char*>(launcher.c_str()), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    const int spawned = posix_spawn(&pid, launcher.c_str(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        SetWhy(why, "cannot start " + launcher);
+        return false;
+    }
+    LogFormat("started the new launcher %s (pid %d)", launcher.c_str(), static_cast<int>(pid));
+    return true;
+}
+
+} // namespace tarn

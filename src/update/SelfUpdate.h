@@ -1,0 +1,57 @@
+#pragma once
+
+#include "serverlist/ServerInfo.h"
+#include "update/UpdateTool.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+// What replaces the running launcher once a new copy has been fetched.
+struct TReplacePlan {
+    std::string RunningExe;  // the running executable's path
+    std::string OldExe;      // HomePath + the running executable's file name
+    std::string NewLauncher; // HomePath + FLoginVerFile, started at the end
+    std::vector<std::string> Destinations;
+    std::vector<std::string> Sources; // moved onto the destination of the same position
+    std::string ExtractPath;          // removed afterwards unless it is the temporary folder
+    std::string TempFolder;           // the system temporary folder
+};
+
+struct TSelfUpdateEnvironment {
+    std::string ExePath;  // the running executable
+    std::string HomePath; // with a trailing '/'
+    TPrintEvent OnPrint;
+    TProgressEvent OnProgress;
+    std::function<void(const std::string& text)> PrintNormal; // the status line
+    std::function<bool()> Stopped;
+};
+
+// The launcher's update item, made from the server information's launcher members.
+void MakeLauncherItem(const TServerInfo& info, TUpdateItem& item);
+
+// Fetches a new launcher when the server information names one whose MD5 differs from the
+// running executable's (letter case ignored), and answers the plan that puts it in place.
+// nullopt when there is nothing to do or the update cannot be used: no address, no check code
+// (an update that cannot be verified is refused), a launcher file name that is not a plain
+// name, a failed transfer, or a file that does not match the check code.
+std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
+                                         const TSelfUpdateEnvironment& environment);
+
+// The lines of the Windows self-replacement script for a plan (without line ends).
+std::vector<std::string> ReplaceScriptLines(const TReplacePlan& plan);
+
+// The script's text: the lines in the ANSI code page, each ended by CR LF.
+std::string ReplaceScriptText(const TReplacePlan& plan);
+
+// Performs a plan on this platform directly: each source is put over its destination by an
+// atomic rename (a copy beside the destination first when it lies on another file system),
+// the executable bit of the running launcher is kept for the new one, a running launcher not
+// among the destinations is removed, the extraction folder goes, and the new launcher is
+// started. false with the reason when a step fails; earlier steps stay done.
+bool PerformReplacePlan(const TReplacePlan& plan, std::string* why = nullptr);
+
+} // namespace tarn

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "serverlist/ServerInfo.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+using TUpdateEvent = std::function<void(const TUpdateItem& item)>;
+using TPrintEvent = std::function<void(const TUpdateItem& item, const std::string& value)>;
+using TProgressEvent =
+    std::function<void(const TUpdateItem& item, int64_t allSize, int64_t position)>;
+using TUpdateItemEvent = std::function<void(const TUpdateItem& item, int64_t allSize)>;
+using TCheckNeedUpdateEvent = std::function<void(const TUpdateItem& item, bool& need)>;
+
+// Every HTTP client of the update tools introduces itself so.
+inline constexpr char kUpdateUserAgent[] =
+    "User-Agent: Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0";
+
+// Upper-case hexadecimal MD5 of a file's bytes; empty when it cannot be read.
+std::string FileMd5Hex(const std::string& path);
+
+// A name from the server that may be used as a file name: not empty, not "." or "..", without
+// '/', '\\', ':' or NUL.
+bool IsPlainFileName(const std::string& name);
+
+// Fetches, checks and installs one update item below the launcher's folder. A tool lives for
+// one item; its temporary file goes with it unless FDeleteTempFile is cleared.
+class TUpdateTool {
+public:
+    explicit TUpdateTool(const TUpdateItem& item);
+    virtual ~TUpdateTool();
+    TUpdateTool(const TUpdateTool&) = delete;
+    TUpdateTool& operator=(const TUpdateTool&) = delete;
+
+    // The tool for the item's kind; nullptr for a kind without one.
+    static std::unique_ptr<TUpdateTool> CreateTool(const TUpdateItem& item);
+
+    virtual int64_t GetSize() { return 0; }
+    virtual void Prepare() {}
+    virtual bool DoDownload() = 0;
+
+    bool CheckNeedUpdate();
+    // Check, fetch, verify and install, printing the status texts.
+    void Download();
+    // Installs the fetched file (or the RAR archive's entries) at GetFullPath. false when
+    // nothing or not everything was installed.
+    bool Setup();
+    // Unpacks a RAR archive into a new GUID folder (FExtractPath) and adds the path of each
+    // extracted file to list; a plain file adds the temporary file itself. false when the
+    // archive cannot be unpacked.
+    bool ExtractFiles(std::vector<std::string>& list);
+    void DeleteFile();
+    // The item's target folder below FHomePath, with a trailing '/'; nullopt when the server's
+    // path would lead outside the launcher's folder.
+    std::optional<std::string> TargetFolder() const;
+    std::string GetFullPath() const;
+    std::string GetFullName() const;
+    // Whether the fetched file matches a non-empty FCode (letter case ignored); an empty FCode
+    // accepts any file.
+    bool CodeMatches() const;
+
+    int64_t FPostion = 0;
+    const TUpdateItem& FUpdateItem;
+    std::string FExtractPath;
+    std::string FTempFileName;
+    std::vector<std::string> FFileList; // entry names of the fetched archive
+    bool FFileISOk = false;
+    TUpdateEvent FOnEnd;
+    TUpdateEvent FOnBegin;
+    TPrintEvent FOnPrint;
+    TProgressEvent FOnProgress;
+    std::string FHomePath; // with a trailing '/'
+    TCheckNeedUpdateEvent FCheckUpdateEvent;
+    bool FDeleteTempFile = true;
+    std::string FResourcePath;
+    // Asked during transfers; true gives the transfer up.
+    std::function<bool()> FStopped;
+
+protected:
+    void Print(const std::string& text) const;
+    // A GET into memory; only status 200 counts.
+    std::optional<std::string> FetchPage(const std::string& url) const;
+    // Unpacks the fetched RAR archive into a new GUID folder and collects its file names.
+    bool UnpackArchive();
+};
+
+class THttpUpdateTool : public TUpdateTool {
+public:
+    using TUpdateTool::TUpdateTool;
+    int64_t GetSize() override { return FAllSize; }
+    bool DoDownload() override;
+
+protected:
+    // The HTTP transfer of address into the temporary file.
+    bool HttpDownload(const std::string& address);
+
+    int64_t FAllSize = 0;
+    int64_t FPosition = 0;
+    bool FDocEnded = false;
+};
+
+class TBAIDUStoreUpdateTool : public THttpUpdateTool {
+public:
+    using THttpUpdateTool::THttpUpdateTool;
+    void Prepare() override;
+    bool DoDownload() override;
+
+    std::string FDownloadUrl;
+    bool FURLChecked = false;
+};
+
+class T360StoreUpdateTool : public THttpUpdateTool {
+public:
+    using THttpUpdateTool::THttpUpdateTool;
+    void Prepare() override;
+    bool DoDownload() override;
+
+    std::string FDownloadUrl;
+    bool FURLChecked = false;
+};
+
+class TFtpUpdateTool : public TUpdateTool {
+public:
+    using TUpdateTool::TUpdateTool;
+    bool DoDownload() override { return false; }
+};
+
+class TAlbumUpdateTool : public TUpdateTool {
+public:
+    using TUpdateTool::TUpdateTool;
+    int64_t GetSize() override { return static_cast<int64_t>(FItems.size()); }
+    void Prepare() override;
+    bool DoDownload() override;
+
+    std::vector<std::string> FItems; // picture addresses in payload order
+    bool FPageRead = false;
+    int64_t FPosition = 0;
+};
+
+// Runs the tools of all enabled items of one download type, one after the other.
+class TUpdateManager {
+public:
+    explicit TUpdateManager(const TServerInfo& serverInfo) : FServerInfo(serverInfo) {}
+
+    void DownloadBy(TutDownType downType);
+
+    const TServerInfo& FServerInfo;
+    TUpdateTool* FActiveItem = nullptr;
+    TPrintEvent FOnPrint;
+    TProgressEvent FOnProgress;
+    TUpdateItemEvent FOnBeginUpdateItem;
+    TUpdateItemEvent FOnEndUpdateItem;
+    std::function<void()> FOnFileBegin;
+    std::function<void()> FOnFileEnd;
+    std::string FHomePath;
+    std::function<bool()> FStopped;
+};
+
+} // namespace tarn

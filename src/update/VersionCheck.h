@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+// Whether the package at remote is newer than the one installed at local: true when local is
+// empty; otherwise the dotted parts are compared position by position over the remote parts
+// (empty remote parts skipped, a part that is not a number counts as 0, a missing local part
+// as 0), and the first remote part above its local part answers true.
+bool CheckVersionNeedUpate(std::string_view local, std::string_view remote);
+
+// The "version" member of a version file's JSON text, a number read as its decimal text; empty
+// when the text is not a JSON object or has no such member.
+std::string VersionMember(std::string_view text);
+
+} // namespace tarn

@@ -1,0 +1,100 @@
+// The download worker behind the real main window: progress in the skin's bars and label,
+// and closing the launcher mid-transfer leaves a partial file that the next start resumes.
+
+#include "app/UpdateFlow.h"
+
+#include "SkinTestSupport.h"
+#include "app/ClientApp.h"
+#include "app/ProcessState.h"
+#include "config/AppendedData.h"
+#include "opsim/OpsimProcess.h"
+#include "ui/MainForm.h"
+#include "ui/controls/Labels.h"
+#include "ui/controls/ProgressBars.h"
+#include "update/ArchiveMaker.h"
+
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Component;
+
+class UpdateFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Bytes that do not compress, so that the transfer takes a while.
+        uint32_t x = 2463534242u;
+        for (int i = 0; i < 700000; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            FData += static_cast<char>(x);
+        }
+        test::WriteZip(FSite / "full.zip", {{"Game.exe", "client"}, {"data.pak", FData}});
+        FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{
+            {"downloads",
+             {{"/client/mod_brisk.zip", {{"file", FSite / "full.zip"}, {"rateBytes", 700000}}}}}});
+        ClientFolder() = FClient.Path().string() + "/";
+        Open();
+    }
+    void TearDown() override {
+        Close();
+        ClientFolder().clear();
+    }
+
+    void Open() {
+        FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
+        FApp->ServerInfo().Modinfo().ModeItemAray.winURL =
+            "http://127.0.0.1:" + std::to_string(FOpsim->HttpPort()) + "/client/";
+        FForm = std::make_unique<TMainForm>(*FApp, nullptr);
+        FForm->LoadFromComponentStream(skin::WriteComponentStream(
+            Component("TMainForm", "MainForm", {},
+                      {Component("TuCurProgressBar", "cur"), Component("TuAllProgressBar", "all"),
+                       Component("TuInfLable", "info")})));
+        FApp->SetMainForm(FForm.get());
+    }
+    void Close() {
+        FForm.reset();
+        FApp.reset();
+    }
+
+    test::TTempFolder FSite;
+    test::TTempFolder FClient;
+    std::string FData;
+    std::unique_ptr<test::TOpsimProcess> FOpsim;
+    std::unique_ptr<TuClientApp> FApp;
+    std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(UpdateFlowTest, ClosingMidTransferLeavesAPartialFileThatTheNextStartResumes) {
+    const std::string package = FClient / "mod_brisk.zip";
+    FApp->StartRepair();
+    auto* label = FForm->findChild<TuInfLable*>("info");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return label->text().startsWith("正在下载 mod_brisk.zip ("); }, 5000));
+    QTest::qWait(400); // part of the way through
+    Close();
+    const uintmax_t partial = fs::file_size(package);
+    EXPECT_GT(partial, 0u);
+    EXPECT_LT(partial, FData.size());
+    EXPECT_FALSE(fs::exists(FClient / "Game.exe"));
+
+    Open();
+    label = FForm->findChild<TuInfLable*>("info");
+    FApp->StartRepair();
+    EXPECT_TRUE(FApp->UpdateFlow().Downloading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FApp->UpdateFlow().Downloading(); }, 10000));
+    EXPECT_EQ(test::ReadFile(FClient / "data.pak"), FData);
+    EXPECT_EQ(test::ReadFile(FClient / "Game.exe"), "client");
+    EXPECT_TRUE(FOpsim->SawLine("GET /client/mod_brisk.zip 206"));
+    auto* all = FForm->findChild<TuProgressBar*>("all");
+    EXPECT_EQ(all->value(), all->maximum());
+    EXPECT_EQ(label->text(), "更新完成...");
+}
+
+} // namespace
+} // namespace tarn

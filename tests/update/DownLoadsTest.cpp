@@ -1,0 +1,130 @@
+// The client-package pass against a real tarn-opsim: full package, patch, version file.
+
+#include "update/DownLoads.h"
+
+#include "ArchiveMaker.h"
+#include "opsim/OpsimProcess.h"
+#include "support/TestSupport.h"
+#include "update/DownMirror.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TZipEntry;
+using test::WriteFile;
+
+class DownLoadsTest : public ::testing::Test {
+protected:
+    DownLoadsTest() {
+        test::WriteZip(FSite / "full.zip", {{"Client.exe", "client 1.0", TZipEntry::File, 0755},
+                                            {"data/a.dat", "first data"},
+                                            {"launcher.exe", "copy", TZipEntry::File, 0755}});
+        test::WriteZip(FSite / "patch.zip", {{"data/a.dat", "patched data"}});
+        WriteFile(FSite / "version.txt", R"({"version":"1.2"})");
+    }
+
+    void StartOpsim(bool brokenPatch) {
+        FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{
+            {"files", {{"/client/mod_brisk_version.txt", {{"file", FSite / "version.txt"}}}}},
+            {"downloads",
+             // Slowed down so that the mirror's samples see the transfer under way.
+             {{"/client/mod_brisk.zip1.0", {{"file", FSite / "full.zip"}, {"rateBytes", 2000}}},
+              {"/client/mod_brisk_patch.zip1.0",
+               {{"file", FSite / "patch.zip"}, {"html", brokenPatch}}}}}});
+    }
+
+    TDownEnvironment Environment() {
+        TDownEnvironment environment;
+        environment.ClientFolder = FClient.Path().string() + "/";
+        environment.LauncherFolder = FClient.Path().string() + "/";
+        environment.WinURL = "http://127.0.0.1:" + std::to_string(FOpsim->HttpPort()) + "/client/";
+        environment.ResVer = "1.0";
+        environment.EnvFilePath = [this] { return FClient / "env.json"; };
+        environment.FileDescription = [](const std::string& path) -> std::string {
+            if (path.ends_with("/Client.exe"))
+                return "game Module";
+            return path.ends_with("/launcher.exe") ? "游戏登陆器" : "";
+        };
+        return environment;
+    }
+
+    // Runs one pass as the worker does and collects what the mirror showed.
+    std::vector<std::string> RunPass() {
+        TDownShared shared;
+        TDownLoads worker(shared, Environment(), false, false);
+        TDownMirror mirror;
+        std::vector<std::string> shown;
+        std::thread thread([&] { worker.Execute(); });
+        for (int64_t now = 0;; now += 30) {
+            const TMirrorFrame frame = mirror.Tick(shared, now);
+            if (frame.Text && !frame.Text->empty() &&
+                (shown.empty() || shown.back() != *frame.Text))
+                shown.push_back(*frame.Text);
+            if (frame.Closing)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        thread.join();
+        FJobs = worker.JobCount();
+        return shown;
+    }
+
+    test::TTempFolder FSite;
+    test::TTempFolder FClient;
+    std::unique_ptr<test::TOpsimProcess> FOpsim;
+    size_t FJobs = 0;
+};
+
+TEST_F(DownLoadsTest, AMissingClientIsFetchedPatchedAndThenLeftAlone) {
+    StartOpsim(false);
+    WriteFile(FClient / "env.json", "old");
+    const std::vector<std::string> shown = RunPass();
+    EXPECT_EQ(FJobs, 2u);
+    EXPECT_EQ(ReadFile(FClient / "Game.exe"), "client 1.0"); // the "game Module" got its name
+    EXPECT_FALSE(fs::exists(FClient / "Client.exe"));
+    EXPECT_EQ(ReadFile(FClient / "launcher.exe"), "copy");
+    EXPECT_EQ(ReadFile(FClient / "data/a.dat"), "patched data");
+    EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.2"})");
+    EXPECT_NE(ReadFile(FClient / "env.json"), "old"); // replaced by the sealed pass record
+    EXPECT_EQ(shown.back(), "更新完成...");
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& text) {
+        return text.starts_with("正在下载 mod_brisk.zip (") ||
+               text.starts_with("正在解压缩 mod_brisk.zip");
+    }));
+
+    // Same version, client present: nothing to do.
+    RunPass();
+    EXPECT_EQ(FJobs, 0u);
+}
+
+TEST_F(DownLoadsTest, AFailedPatchKeepsTheOldVersionSoTheNextPassTriesAgain) {
+    StartOpsim(true);
+    WriteFile(FClient / "Game.exe", "client 1.0");
+    WriteFile(FClient / "mod_brisk_version.txt", R"({"version":"1.1"})");
+    RunPass();
+    EXPECT_EQ(FJobs, 1u);
+    EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.1"})");
+    EXPECT_FALSE(fs::exists(FClient / "data/a.dat"));
+
+    StartOpsim(false);
+    RunPass();
+    EXPECT_EQ(FJobs, 1u);
+    EXPECT_EQ(ReadFile(FClient / "data/a.dat"), "patched data");
+    EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.2"})");
+}
+
+TEST(DownMirrorTest, DownloadLineCarriesSpeedAndTimeLeft) {
+    EXPECT_EQ(DownloadLine("a.zip", 1048576, 3145728, 0, true), "正在下载 a.zip (1.00 MB/3.00 MB)");
+    EXPECT_EQ(DownloadLine("a.zip", 1048576, 3145728, 1048576, true),
+              "正在下载 a.zip (1.00 MB/3.00 MB) 1.00 MB/s 剩余 0:02");
+    EXPECT_EQ(DownloadLine("a.zip", 0, 3600.0 * 2 * 1048576, 1048576, true),
+              "正在下载 a.zip (0.00 MB/7200.00 MB) 1.00 MB/s 剩余 2:00:00");
+}
+
+} // namespace
+} // namespace tarn

@@ -1,0 +1,149 @@
+#include "update/ResumeDownload.h"
+
+#include "opsim/OpsimProcess.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::WriteFile;
+
+std::string Content(size_t size, int seed) {
+    std::string bytes(size, '\0');
+    uint32_t x = 2463534242u + static_cast<uint32_t>(seed);
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    return bytes;
+}
+
+constexpr size_t kSize = 300000;
+constexpr int64_t kDropAt = 120000;
+
+// One tarn-opsim download host with a file per fault, all with the same content.
+class ResumeDownloadTest : public ::testing::Test {
+protected:
+    ResumeDownloadTest() : FContent(Content(kSize, 1)) {
+        WriteFile(FServed / "package.zip", FContent);
+        nlohmann::json downloads = nlohmann::json::object();
+        const auto add = [&](const char* path, nlohmann::json faults) {
+            faults["file"] = (FServed / "package.zip");
+            downloads[path] = faults;
+        };
+        add("/plain", nlohmann::json::object());
+        add("/ignore", {{"ignoreRanges", true}});
+        add("/drop", {{"dropAfter", kDropAt}});
+        add("/r416", {{"answer416", true}});
+        add("/html", {{"html", true}});
+        add("/novalidators", {{"validators", false}});
+        add("/slow", {{"rateBytes", 100000}});
+        FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{{"downloads", downloads}});
+    }
+
+    std::string Url(const char* path) const {
+        return "http://127.0.0.1:" + std::to_string(FOpsim->HttpPort()) + path;
+    }
+
+    // A partial file of the first bytes with the validator a full download left.
+    void MakePartial(const std::string& file, size_t keep) {
+        TTransferCounters counters;
+        ASSERT_TRUE(DownloadWithResume(Url("/plain"), file, counters).Complete());
+        fs::resize_file(file, keep);
+    }
+
+    test::TTempFolder FServed;
+    test::TTempFolder FLocal;
+    std::string FContent;
+    std::unique_ptr<test::TOpsimProcess> FOpsim;
+};
+
+TEST_F(ResumeDownloadTest, EveryAnswerEndsInTheServersBytes) {
+    struct TCase {
+        const char* Name;
+        const char* Path;
+        size_t Partial;    // bytes on disk before the call (with a validator)
+        bool Complete;     // after the first call
+        size_t AfterFirst; // bytes on disk after the first call
+    };
+    const std::vector<TCase> cases = {
+        {"206 continues the file", "/plain", 100000, true, kSize},
+        {"200 starts it over", "/ignore", 100000, true, kSize},
+        {"416 keeps a complete file", "/r416", kSize, true, kSize},
+        {"416 on a partial file starts over", "/r416", 5000, true, kSize},
+        {"no validator, no range", "/novalidators", 100000, true, kSize},
+        {"a dropped connection leaves a partial file", "/drop", 0, false, kDropAt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = FLocal / (std::string(c.Name) + ".zip");
+        if (c.Partial > 0)
+            MakePartial(file, c.Partial);
+        TTransferCounters counters;
+        const TResumeOutcome first = DownloadWithResume(Url(c.Path), file, counters);
+        EXPECT_EQ(first.Complete(), c.Complete) << first.Error;
+        EXPECT_EQ(fs::file_size(file), c.AfterFirst);
+        if (!c.Complete) {
+            EXPECT_EQ(ReadFile(file), FContent.substr(0, c.AfterFirst));
+            const TResumeOutcome second = DownloadWithResume(Url(c.Path), file, counters);
+            EXPECT_TRUE(second.Complete()) << second.Error;
+            EXPECT_EQ(second.Status, 206);
+        }
+        EXPECT_EQ(ReadFile(file), FContent);
+        EXPECT_EQ(counters.Position, static_cast<int64_t>(kSize));
+        EXPECT_EQ(counters.Total, static_cast<int64_t>(kSize));
+    }
+}
+
+TEST_F(ResumeDownloadTest, AChangedFileIsFetchedAgainFromTheStart) {
+    const std::string file = FLocal / "changed.zip";
+    MakePartial(file, 100000);
+    const std::string changed = Content(kSize + 77, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a newer modification time
+    WriteFile(FServed / "package.zip", changed);
+    TTransferCounters counters;
+    const TResumeOutcome outcome = DownloadWithResume(Url("/plain"), file, counters);
+    EXPECT_TRUE(outcome.Complete()) << outcome.Error;
+    EXPECT_EQ(outcome.Status, 200);
+    EXPECT_EQ(ReadFile(file), changed);
+}
+
+TEST_F(ResumeDownloadTest, AnErrorPageNeverReachesTheFile) {
+    const std::string file = FLocal / "html.zip";
+    MakePartial(file, 1000);
+    TTransferCounters counters;
+    const TResumeOutcome outcome = DownloadWithResume(Url("/html"), file, counters);
+    EXPECT_EQ(outcome.Result, TResumeResult::rrFailed);
+    EXPECT_EQ(outcome.Status, 502);
+    EXPECT_EQ(ReadFile(file), FContent.substr(0, 1000));
+}
+
+TEST_F(ResumeDownloadTest, StoppingKeepsAPartialFileThatTheNextCallContinues) {
+    const std::string file = FLocal / "stopped.zip";
+    TTransferCounters counters;
+    TResumeOptions options;
+    options.Stopped = [&] { return counters.Position > 0; };
+    const TResumeOutcome stopped = DownloadWithResume(Url("/slow"), file, counters, options);
+    EXPECT_EQ(stopped.Result, TResumeResult::rrStopped);
+    const size_t kept = fs::file_size(file);
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, kSize);
+    EXPECT_EQ(ReadFile(file), FContent.substr(0, kept));
+    EXPECT_TRUE(fs::exists(ValidatorPath(file)));
+
+    const TResumeOutcome resumed = DownloadWithResume(Url("/plain"), file, counters);
+    EXPECT_TRUE(resumed.Complete()) << resumed.Error;
+    EXPECT_EQ(resumed.Status, 206);
+    EXPECT_EQ(ReadFile(file), FContent);
+}
+
+} // namespace
+} // namespace tarn
