@@ -2,6 +2,7 @@
 
 #include "platform/TickCount.h"
 #include "serverlist/EncipheredServerList.h"
+#include "serverlist/JsonRead.h"
 #include "serverlist/ServerInfo.h"
 #include "serverlist/ServerListCache.h"
 #include "serverlist/Signing.h"
@@ -54,10 +55,11 @@ TDisplayDefaults DisplayDefaultsOf(const TServerInfo& info) {
 
 // The candidate addresses of a gateway answer; false when it is not JSON with a "data" array.
 bool ReadCandidates(const std::string& body, std::vector<std::string>& candidates) {
-    const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
-    if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_array())
+    const std::optional<nlohmann::json> answer = ParseJsonDocument(body);
+    const nlohmann::json* data = answer ? JsonMember(*answer, "data") : nullptr;
+    if (!data || !data->is_array())
         return false;
-    for (const auto& element : answer["data"])
+    for (const auto& element : *data)
         candidates.push_back(element.is_string() ? element.get<std::string>() : element.dump());
     return true;
 }

@@ -4,6 +4,7 @@
 #include "config/SealedText.h"
 #include "config/TarnSettings.h"
 #include "platform/CodePage.h"
+#include "serverlist/LargeListInputs.h"
 #include "serverlist/ServerInfo.h"
 #include "serverlist/ServerListCache.h"
 #include "serverlist/Signing.h"
@@ -319,6 +320,10 @@ TEST_F(ListRetrievalTest, GatewayAnswerDecidesWhichCandidatesAreTried) {
         {"no data", {200, R"({"msg":"ok"})"}, 0, {}},
         {"data not an array", {200, R"({"data":"/gsl/main/good"})"}, 0, {}},
         {"no candidates", {200, Gateway({})}, 0, {}},
+        {"candidate nested too deep",
+         {200, R"({"data":[)" + test::NestedArrays(100000) + "]}"},
+         0,
+         {}},
         {"second of three loads",
          {200, Gateway({FService.Url("/gsl/main/missing"), FService.Url("/gsl/main/good"),
                         FService.Url("/gsl/main/other")})},
