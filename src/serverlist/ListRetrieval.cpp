@@ -10,6 +10,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tarn {
@@ -115,6 +116,17 @@ bool TListRetrieval::OnUi(const std::function<void()>& step) {
 }
 
 bool TListRetrieval::CheckServerInfo(const TListAddresses& addresses) {
+    // A server-list download started by a mod list waits until the outcome of the pass is in
+    // the status line, so that its own texts come after it, as on a UI thread busy with the pass.
+    FHoldDownloads = true;
+    const bool available = ObtainLists(addresses);
+    FHoldDownloads = false;
+    for (std::function<void()>& download : std::exchange(FHeldDownloads, {}))
+        FEnv.StartWorker(std::move(download));
+    return available;
+}
+
+bool TListRetrieval::ObtainLists(const TListAddresses& addresses) {
     if (!addresses.Gateway.empty() && addresses.Gateway != "local") {
         bool loaded = QueryGateway(addresses.Gateway);
         if (!loaded) {
@@ -242,7 +254,7 @@ void TListRetrieval::DownLoadSrvList(const std::string& address) {
         return;
     const std::string signedAddress =
         SignedListAddress(address, kServerListServicePath, FEnv.Now());
-    FEnv.StartWorker([this, signedAddress] {
+    std::function<void()> download = [this, signedAddress] {
         Show(TMessageType::mtNormal, "开始请求服务器列表信息");
         const THttpResponse response = FEnv.Http(signedAddress, THttpOptions{});
         if (!response.Ok)
@@ -251,7 +263,11 @@ void TListRetrieval::DownLoadSrvList(const std::string& address) {
             LoadServerInfoFromString(response.Body);
             FEnv.Print(TMessageType::mtNormal, "服务器列表信息获取完毕");
         });
-    });
+    };
+    if (FHoldDownloads)
+        FHeldDownloads.push_back(std::move(download));
+    else
+        FEnv.StartWorker(std::move(download));
 }
 
 bool TListRetrieval::LoadServerInfoFromString(const std::string& text) {
