@@ -3,6 +3,7 @@
 #include "app/MainWindowPort.h"
 #include "ui/controls/Forms.h"
 
+#include <QRegion>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,9 @@ protected:
 private:
     void BindControls();
     void PlaceAtDesktopCentre();
+    // The opaque pixels of the background pictures, where the window is cut to when windows
+    // cannot show alpha.
+    QRegion BackgroundShape() const;
 
     TuClientApp& FApp;
     TSplashForm* FSplash;
