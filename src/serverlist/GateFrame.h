@@ -11,12 +11,12 @@ namespace tarn {
 // may be split over several reads and one read may hold several frames.
 
 struct TGateFrameSplit {
-    std::string Message; // payload of the first frame; empty when there is none
-    std::string Rest;    // what stays buffered
+    std::string_view Message; // payload of the first frame; empty when there is none
+    std::string_view Rest;    // what stays buffered: the end of the buffer
 };
 
-// Takes the first frame off buffer. Text before the frame's "#" is discarded; without any "#"
-// the whole buffer is dropped; an unclosed frame stays as "#" + its text.
+// Takes the first frame off buffer without copying. Text before the frame's "#" is discarded;
+// without any "#" the whole buffer is dropped; an unclosed frame stays as "#" + its text.
 TGateFrameSplit ExtractFrame(std::string_view buffer);
 
 // The received side of the framed messages (not the handshake token, which comes unbuffered).
@@ -25,7 +25,7 @@ TGateFrameSplit ExtractFrame(std::string_view buffer);
 class TGateReceiver {
 public:
     // An unclosed frame longer than this is a broken peer, not a message still on its way;
-    // it is dropped rather than held without limit.
+    // it is dropped rather than held without limit, however the bytes are split into reads.
     static constexpr size_t kMaxBufferBytes = 64 * 1024;
 
     // Appends a read and answers the non-empty payloads of the frames it completes, in order.
@@ -34,6 +34,9 @@ public:
     const std::string& Buffer() const { return FBufferStr; }
 
 private:
+    // Takes the complete frames off the buffer.
+    void TakeFrames(std::vector<std::string>& messages);
+
     std::string FBufferStr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/TickCount.h"
 #include "serverlist/EncipheredServerList.h"
+#include "serverlist/JsonRead.h"
 #include "serverlist/ServerInfo.h"
 #include "serverlist/ServerListCache.h"
 #include "serverlist/Signing.h"
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tarn {
@@ -54,10 +56,11 @@ TDisplayDefaults DisplayDefaultsOf(const TServerInfo& info) {
 
 // The candidate addresses of a gateway answer; false when it is not JSON with a "data" array.
 bool ReadCandidates(const std::string& body, std::vector<std::string>& candidates) {
-    const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
-    if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_array())
+    const std::optional<nlohmann::json> answer = ParseJsonDocument(body);
+    const nlohmann::json* data = answer ? JsonMember(*answer, "data") : nullptr;
+    if (!data || !data->is_array())
         return false;
-    for (const auto& element : answer["data"])
+    for (const auto& element : *data)
         candidates.push_back(element.is_string() ? element.get<std::string>() : element.dump());
     return true;
 }
@@ -113,6 +116,17 @@ bool TListRetrieval::OnUi(const std::function<void()>& step) {
 }
 
 bool TListRetrieval::CheckServerInfo(const TListAddresses& addresses) {
+    // A server-list download started by a mod list waits until the outcome of the pass is in
+    // the status line, so that its own texts come after it, as on a UI thread busy with the pass.
+    FHoldDownloads = true;
+    const bool available = ObtainLists(addresses);
+    FHoldDownloads = false;
+    for (std::function<void()>& download : std::exchange(FHeldDownloads, {}))
+        FEnv.StartWorker(std::move(download));
+    return available;
+}
+
+bool TListRetrieval::ObtainLists(const TListAddresses& addresses) {
     if (!addresses.Gateway.empty() && addresses.Gateway != "local") {
         bool loaded = QueryGateway(addresses.Gateway);
         if (!loaded) {
@@ -240,7 +254,7 @@ void TListRetrieval::DownLoadSrvList(const std::string& address) {
         return;
     const std::string signedAddress =
         SignedListAddress(address, kServerListServicePath, FEnv.Now());
-    FEnv.StartWorker([this, signedAddress] {
+    std::function<void()> download = [this, signedAddress] {
         Show(TMessageType::mtNormal, "开始请求服务器列表信息");
         const THttpResponse response = FEnv.Http(signedAddress, THttpOptions{});
         if (!response.Ok)
@@ -249,7 +263,11 @@ void TListRetrieval::DownLoadSrvList(const std::string& address) {
             LoadServerInfoFromString(response.Body);
             FEnv.Print(TMessageType::mtNormal, "服务器列表信息获取完毕");
         });
-    });
+    };
+    if (FHoldDownloads)
+        FHeldDownloads.push_back(std::move(download));
+    else
+        FEnv.StartWorker(std::move(download));
 }
 
 bool TListRetrieval::LoadServerInfoFromString(const std::string& text) {

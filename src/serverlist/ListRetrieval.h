@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarn {
 
@@ -70,7 +71,8 @@ public:
     const std::string& LastServerListText() const { return FLastServerListText; }
 
     // Worker thread. The gateway, then the two backups, then the last good list; "local" or an
-    // empty gateway is local test mode. false when no server list is available.
+    // empty gateway is local test mode. false when no server list is available. A server-list
+    // download that a mod list starts meanwhile begins as this returns.
     bool CheckServerInfo(const TListAddresses& addresses);
 
     // Worker thread. Queries the gateway under one request time: at most four attempts, each
@@ -98,6 +100,7 @@ public:
     bool LoadServerInfoFromString(const std::string& text);
 
 private:
+    bool ObtainLists(const TListAddresses& addresses);
     void Show(TMessageType kind, const std::string& text);
     // Runs step on the UI thread; false when it threw, which counts as a failed load.
     bool OnUi(const std::function<void()>& step);
@@ -106,6 +109,9 @@ private:
     std::string& FGameType;
     TListEnvironment FEnv;
     std::string FLastServerListText; // deciphered; used on the UI thread only
+    // Set by CheckServerInfo's worker around its UI steps, which hold the downloads they start.
+    bool FHoldDownloads = false;
+    std::vector<std::function<void()>> FHeldDownloads;
 };
 
 } // namespace tarn

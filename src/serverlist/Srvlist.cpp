@@ -1,8 +1,10 @@
 #include "serverlist/Srvlist.h"
 
+#include "log/LogText.h"
 #include "serverlist/JsonRead.h"
 
 #include <optional>
+#include <unordered_map>
 
 namespace tarn {
 namespace {
@@ -61,40 +63,53 @@ bool TSrvlist::InitServerLst(const std::string& gameList) {
     if (!document)
         return false;
 
+    std::vector<TServerGroupItem> groups;
+    if (const nlohmann::json* groupList = JsonArrayMember(*document, "serverGroup"))
+        for (const nlohmann::json& group : *groupList)
+            groups.emplace_back(JsonText(group, "name"), Low32(JsonInteger(group, "tag")),
+                                Low32(JsonInteger(group, "hide")));
+
+    // Every entry joins every group of its tag, so the entries are read once and found by tag.
+    std::vector<TServerItem_JSON> items;
+    std::unordered_map<int32_t, std::vector<size_t>> itemsOfTag;
+    const std::string root = JsonText(*document, "srvRoot");
+    if (const nlohmann::json* entries = JsonArrayMember(*document, "serverData")) {
+        items.reserve(entries->size());
+        for (const nlohmann::json& entry : *entries)
+            if (std::optional<TServerItem_JSON> item = ReadEntry(entry, root)) {
+                itemsOfTag[item->FTag].push_back(items.size());
+                items.push_back(std::move(*item));
+            }
+    }
+
+    // A short document of many groups and entries sharing one tag would otherwise grow
+    // quadratically, to gigabytes.
+    size_t memberships = 0;
+    for (const TServerGroupItem& group : groups)
+        if (auto found = itemsOfTag.find(group.Tag()); found != itemsOfTag.end())
+            memberships += found->second.size();
+    if (memberships > kMaxGroupMemberships) {
+        LogFormat("server list refused: its groups would hold %zu servers, more than %zu",
+                  memberships, kMaxGroupMemberships);
+        return false;
+    }
+
     FresURL = JsonText(*document, "resURL");
     FsceneURL = JsonText(*document, "sceneURL");
     FgmResURL = JsonText(*document, "gmResURL");
     FresVer = JsonText(*document, "resVer");
     Frefer = JsonText(*document, "refer");
-    FsrvRoot = JsonText(*document, "srvRoot");
-
-    if (const nlohmann::json* groups = JsonArrayMember(*document, "serverGroup"))
-        for (const nlohmann::json& group : *groups)
-            AddItem(TServerGroupItem(JsonText(group, "name"), Low32(JsonInteger(group, "tag")),
-                                     Low32(JsonInteger(group, "hide"))));
-
+    FsrvRoot = root;
     Fcustom.hideCopyright = 0;
     if (const nlohmann::json* custom = JsonMember(*document, "custom"))
         Fcustom.hideCopyright = Low32(JsonInteger(*custom, "hideCopyright"));
 
-    const nlohmann::json* entries = JsonArrayMember(*document, "serverData");
-    if (!entries)
-        return true;
-    // Every entry is matched against every group, so each is read once up front, and the tags
-    // are kept apart so that the matching walks a small array.
-    std::vector<TServerItem_JSON> items;
-    std::vector<int32_t> tags;
-    items.reserve(entries->size());
-    tags.reserve(entries->size());
-    for (const nlohmann::json& entry : *entries)
-        if (std::optional<TServerItem_JSON> item = ReadEntry(entry, FsrvRoot)) {
-            tags.push_back(item->FTag);
-            items.push_back(std::move(*item));
-        }
-    for (TServerGroupItem& group : FGroup)
-        for (size_t i = 0; i < tags.size(); ++i)
-            if (tags[i] == group.Tag())
-                group.AddItem(items[i]);
+    for (TServerGroupItem& group : groups) {
+        if (auto found = itemsOfTag.find(group.Tag()); found != itemsOfTag.end())
+            for (const size_t index : found->second)
+                group.AddItem(items[index]);
+        AddItem(std::move(group));
+    }
     return true;
 }
 

@@ -71,9 +71,13 @@ struct TcustomRec {
 // A parsed server-list document: its top-level texts, its groups and the entries of each.
 class TSrvlist {
 public:
+    // How many entries all groups together may hold; real lists stay far below.
+    static constexpr size_t kMaxGroupMemberships = 200000;
+
     // Parses a server-list document. An empty text answers false and changes nothing; a text
-    // that is not JSON answers false with the groups emptied. An entry is added to every group
-    // whose tag equals its own, unless its state is 5.
+    // that is not JSON, or whose groups would hold more than kMaxGroupMemberships entries,
+    // answers false with the groups emptied. An entry is added to every group whose tag equals
+    // its own, unless its state is 5.
     bool InitServerLst(const std::string& gameList);
 
     void ClearServerGroupLst() { FGroup.clear(); }

@@ -3,6 +3,7 @@
 #include "config/SkinData.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -70,7 +71,8 @@ TRaw RawFromFloat(TValueType type, double value) {
 
 class TStreamReader {
 public:
-    explicit TStreamReader(std::string_view bytes) : FBytes(bytes) {}
+    explicit TStreamReader(std::string_view bytes)
+        : FBytes(bytes), FMemoryLeft(kMaxExpansion * std::max(bytes.size(), kMinExpansionBase)) {}
 
     bool ReadSignature() {
         if (FBytes.substr(0, kComponentStreamSignature.size()) != kComponentStreamSignature)
@@ -80,6 +82,8 @@ public:
     }
 
     bool ReadComponent(TComponent& component, int depth) {
+        if (!Charge(sizeof(TComponent)))
+            return false;
         uint8_t first = 0;
         if (!Peek(first))
             return Fail(FOffset, "the stream ends before a component");
@@ -124,6 +128,16 @@ private:
         return false;
     }
 
+    // Counts memory the tree is about to take against what the stream may expand to.
+    bool Charge(size_t bytes) {
+        if (bytes <= FMemoryLeft) {
+            FMemoryLeft -= bytes;
+            return true;
+        }
+        return Fail(FOffset, "the stream expands to more than " + std::to_string(kMaxExpansion) +
+                                 " times its size in memory");
+    }
+
     bool Peek(uint8_t& value) const {
         if (FOffset >= FBytes.size())
             return false;
@@ -161,7 +175,7 @@ private:
     bool ReadShortString(std::string& text, const char* what) {
         std::string_view length, bytes;
         if (!Take(1, length, what) ||
-            !Take(static_cast<unsigned char>(length.front()), bytes, what))
+            !Take(static_cast<unsigned char>(length.front()), bytes, what) || !Charge(bytes.size()))
             return false;
         text = bytes;
         return true;
@@ -186,7 +200,8 @@ private:
     bool ReadBytes(size_t unit, std::string& out, const char* what) {
         size_t count = 0;
         std::string_view bytes;
-        if (!ReadLength(unit, count, what) || !Take(count * unit, bytes, what))
+        if (!ReadLength(unit, count, what) || !Take(count * unit, bytes, what) ||
+            !Charge(bytes.size()))
             return false;
         out = bytes;
         return true;
@@ -222,6 +237,8 @@ private:
                 return false;
             if (name.empty())
                 return true;
+            if (!Charge(sizeof(TProperty)))
+                return false;
             TValue value;
             if (!ReadValue(value, depth)) {
                 FError += ", in property " + name;
@@ -295,7 +312,7 @@ private:
             if (!ReadBytes(2, value.Bytes, "a wide string"))
                 return false;
             value.Text = Utf16ToUtf8(Utf16FromLeBytes(value.Bytes));
-            return true;
+            return Charge(value.Text.size());
         case TValueType::vaSet:
             return ReadSet(value);
         case TValueType::vaCollection:
@@ -313,6 +330,8 @@ private:
                 ++FOffset;
                 return true;
             }
+            if (!Charge(sizeof(TValue)))
+                return false;
             TValue item;
             if (!ReadValue(item, depth + 1))
                 return false;
@@ -323,7 +342,7 @@ private:
     bool ReadSet(TValue& value) {
         for (;;) {
             std::string element;
-            if (!ReadShortString(element, "a set"))
+            if (!Charge(sizeof(std::string)) || !ReadShortString(element, "a set"))
                 return false;
             if (element.empty())
                 return true;
@@ -342,6 +361,8 @@ private:
                 ++FOffset;
                 return true;
             }
+            if (!Charge(sizeof(TCollectionItem)))
+                return false;
             TCollectionItem item;
             if (next != static_cast<uint8_t>(TValueType::vaList)) {
                 TValue order;
@@ -363,6 +384,7 @@ private:
 
     std::string_view FBytes;
     size_t FOffset = 0;
+    size_t FMemoryLeft;
     std::string FError;
 };
 

@@ -96,17 +96,23 @@ inline constexpr uint8_t kFlagInline = 4;
 // How deep lists, collections and components may nest before the reader calls it damage.
 inline constexpr int kMaxNestingDepth = 64;
 
+// How much memory the tree read from a stream may take, as a multiple of the stream's size
+// (streams under kMinExpansionBase bytes count as that size). A one-byte nil value becomes a
+// whole value in memory, so without a bound a few megabytes of stream could take gigabytes.
+inline constexpr size_t kMaxExpansion = 16;
+inline constexpr size_t kMinExpansionBase = 64 * 1024;
+
 struct TReadResult {
     TComponent Root;       // as far as it could be read
     bool Complete = false; // the whole stream was read without a fault
     std::string Error;     // what stopped the reader, with the byte offset
 };
 
-// Reads a stream; never reads out of bounds, bounds every length and the nesting depth, and
-// never throws. On a damaged or truncated stream Root holds everything read before the fault:
-// components as far as they were read, without the property whose value was cut. A value of
-// an unknown type stops the reading, since nothing tells where it ends. Bytes after the root
-// component are damage too.
+// Reads a stream; never reads out of bounds, bounds every length, the nesting depth and the
+// memory the tree takes, and never throws. On a damaged or truncated stream Root holds everything
+// read before the fault: components as far as they were read, without the property whose value was
+// cut. A value of an unknown type stops the reading, since nothing tells where it ends. Bytes after
+// the root component are damage too.
 TReadResult ReadComponentStream(std::string_view bytes);
 
 // Writes the stream, "TPF0" included. Writing what ReadComponentStream returned for a complete

@@ -8,6 +8,7 @@
 #include "platform/SystemChecks.h"
 #include "startup/Screenshot.h"
 #include "startup/SingleInstance.h"
+#include "startup/TerminationSignals.h"
 #include "ui/MainForm.h"
 #include "ui/SplashForm.h"
 #include "ui/dialogs/FrmSetting.h"
@@ -45,6 +46,13 @@ int RunLauncher() {
 
     auto app = std::make_unique<TuClientApp>(exePath);
     SetApplication(app.get());
+    // Logging out or closing the terminal ends the launcher as its close button does, so the
+    // settings of this run are saved and the workers stop.
+    TTerminationSignals terminationSignals;
+    terminationSignals.OnSignal = [&app](int signalNumber) {
+        LogFormat("signal %d: closing", signalNumber);
+        app->ExitLauncher();
+    };
 
     const QString ownFolder = QString::fromStdString(FolderOf(exePath));
     if (QDir::currentPath() + "/" != ownFolder)

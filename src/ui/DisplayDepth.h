@@ -10,4 +10,11 @@ void SetDisplayIs32Bit(bool value);
 // displays with a depth of 24.
 bool ProbeDisplayIs32Bit();
 
+// Whether windows can show pixels with alpha over what lies behind them: everywhere but on an X
+// server without a compositing manager (plain X servers, remote desktops, kiosks), where such
+// pixels come out black. Decided once when the skin is loaded.
+bool TranslucencyAvailable();
+void SetTranslucencyAvailable(bool value);
+bool ProbeTranslucency();
+
 } // namespace tarn

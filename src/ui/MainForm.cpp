@@ -31,6 +31,7 @@
 #include "ui/dialogs/FrmSmallAccount.h"
 
 #include <QAbstractItemView>
+#include <QBitmap>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -92,6 +93,9 @@ TMainForm::TMainForm(TuClientApp& app, TSplashForm* splash, QWidget* parent)
 void TMainForm::FormCreate(const std::string& exePath) {
     HomePath() = FolderOf(exePath);
     SetDisplayIs32Bit(ProbeDisplayIs32Bit());
+    SetTranslucencyAvailable(ProbeTranslucency());
+    if (!TranslucencyAvailable())
+        LogText("no compositing manager: the skin is drawn opaque, shaped by its background");
     PlaceAtDesktopCentre();
     // Any fault leaves the window as far as it was filled, without a message.
     if (auto stored = ReadSkinBytes(exePath); stored && !stored->empty()) {
@@ -118,8 +122,23 @@ void TMainForm::LoadFromComponentStream(std::string_view stream) {
     const bool seeThrough = FTransparentColor;
     TSkinApplyResult applied = ApplySkin(read.Root, *this, QStringLiteral("TMainForm"));
     FComponents.insert(FComponents.end(), applied.Components.begin(), applied.Components.end());
-    setAttribute(Qt::WA_TranslucentBackground, seeThrough || BackgroundSeeThrough());
+    setAttribute(Qt::WA_TranslucentBackground,
+                 TranslucencyAvailable() && (seeThrough || BackgroundSeeThrough()));
     BindControls();
+    if (!TranslucencyAvailable())
+        setMask(BackgroundShape());
+}
+
+QRegion TMainForm::BackgroundShape() const {
+    QRegion shape;
+    for (QWidget* component : FComponents) {
+        auto* image = dynamic_cast<TuImage*>(component);
+        if (!image || SkinTag(image) != kSplashImageTag || !image->HasPicture())
+            continue;
+        const QImage alpha = image->Picture().toImage().createAlphaMask(Qt::ThresholdAlphaDither);
+        shape += QRegion(QBitmap::fromImage(alpha)).translated(image->pos()) & image->geometry();
+    }
+    return shape;
 }
 
 void TMainForm::BindControls() {
@@ -187,9 +206,12 @@ void TMainForm::BindControls() {
             EditPW = static_cast<TuEdit*>(component);
             new THelpTextRules(EditPW);
         } else if (skinClass == "TuImage") {
+            // Where windows show alpha, the splash layer draws the background behind this
+            // window; elsewhere it stays here, drawn opaque, and gives the window its shape.
             auto* image = static_cast<TuImage*>(component);
             if (DisplayIs32Bit() && TransparentColor() && !image->isHidden()) {
-                image->hide();
+                if (TranslucencyAvailable())
+                    image->hide();
                 SetSkinTag(image, kSplashImageTag);
             }
         }

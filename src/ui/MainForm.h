@@ -4,6 +4,7 @@
 #include "ui/controls/Forms.h"
 #include "ui/dialogs/MessageBox.h"
 
+#include <QRegion>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,11 +103,13 @@ protected:
 private:
     void BindControls();
     void PlaceAtDesktopCentre();
-    // The lasting account dialog, made on first use; nullptr while the application has no
-    // account requests to give it.
+    // The lasting account dialog, made on first use.
     TAccountDialogBase* LastingDialog(TAccountDialog dialog);
     void EnableGateDialogOk(TGateDialog dialog);
     void CloseGateDialog(TGateDialog dialog);
+    // The opaque pixels of the background pictures, where the window is cut to when windows
+    // cannot show alpha.
+    QRegion BackgroundShape() const;
 
     TuClientApp& FApp;
     TSplashForm* FSplash;

@@ -59,6 +59,10 @@ void TSplashForm::UpdateForm() {
     }
     painter.end();
     FLayer = layer;
+    // Without alpha this window would show black around the main window's shape; it takes
+    // the same shape and stays hidden behind it.
+    if (!TranslucencyAvailable())
+        setMask(FMainForm->mask());
     update();
 }
 

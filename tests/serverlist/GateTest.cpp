@@ -132,11 +132,42 @@ TEST(GateFrame, ReceiverGivesTheSameMessagesWhereverAReadIsSplit) {
     }
 }
 
-TEST(GateFrame, ReceiverDropsAnUnclosedFrameBeyondItsLimit) {
+TEST(GateFrame, ReceiverDropsAFrameBeyondItsLimitHoweverTheReadsSplitIt) {
+    constexpr size_t kLimit = TGateReceiver::kMaxBufferBytes;
     TGateReceiver receiver;
-    receiver.Feed("#" + std::string(TGateReceiver::kMaxBufferBytes, 'a'));
+    receiver.Feed("#" + std::string(kLimit, 'a'));
     EXPECT_EQ(receiver.Buffer(), "");
     EXPECT_EQ(receiver.Feed("#next!"), std::vector<std::string>{"next"});
+
+    // "#" and the payload fit the limit, or exceed it by a byte. The messages are compared by
+    // their lengths.
+    for (const size_t payload : {kLimit - 1, kLimit}) {
+        const std::string stream = "#" + std::string(payload, 'a') + "!#next!";
+        std::vector<size_t> expected = {4};
+        if (payload < kLimit)
+            expected.insert(expected.begin(), payload);
+        for (const size_t split : {size_t{0}, size_t{1}, kLimit / 2, kLimit, kLimit + 1}) {
+            SCOPED_TRACE(std::to_string(payload) + " split at " + std::to_string(split));
+            TGateReceiver twoReads;
+            std::vector<size_t> lengths;
+            for (const std::string& read : {stream.substr(0, split), stream.substr(split)})
+                for (const std::string& message : twoReads.Feed(read))
+                    lengths.push_back(message.size());
+            EXPECT_EQ(lengths, expected);
+            EXPECT_EQ(twoReads.Buffer(), "");
+        }
+    }
+}
+
+TEST(GateFrame, ReceiverTakesEveryFrameOfAMebibyteRead) {
+    // Three-byte frames straddle every limit-sized piece of the read.
+    constexpr size_t kFrames = (1 << 20) / 3;
+    std::string read;
+    for (size_t i = 0; i < kFrames; ++i)
+        read += i % 2 ? "#!" : "#a!";
+    TGateReceiver receiver;
+    EXPECT_EQ(receiver.Feed(read + "#b").size(), (kFrames + 1) / 2);
+    EXPECT_EQ(receiver.Buffer(), "#b");
 }
 
 TEST(GateFrame, DigitsRunFromZeroThenOneToNine) {

@@ -4,6 +4,7 @@
 #include "config/SealedText.h"
 #include "config/TarnSettings.h"
 #include "platform/CodePage.h"
+#include "serverlist/LargeListInputs.h"
 #include "serverlist/ServerInfo.h"
 #include "serverlist/ServerListCache.h"
 #include "serverlist/Signing.h"
@@ -11,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <arpa/inet.h>
+#include <condition_variable>
 #include <deque>
 #include <gtest/gtest.h>
 #include <map>
@@ -319,6 +321,10 @@ TEST_F(ListRetrievalTest, GatewayAnswerDecidesWhichCandidatesAreTried) {
         {"no data", {200, R"({"msg":"ok"})"}, 0, {}},
         {"data not an array", {200, R"({"data":"/gsl/main/good"})"}, 0, {}},
         {"no candidates", {200, Gateway({})}, 0, {}},
+        {"candidate nested too deep",
+         {200, R"({"data":[)" + test::NestedArrays(100000) + "]}"},
+         0,
+         {}},
         {"second of three loads",
          {200, Gateway({FService.Url("/gsl/main/missing"), FService.Url("/gsl/main/good"),
                         FService.Url("/gsl/main/other")})},
@@ -581,6 +587,89 @@ TEST_F(ListRetrievalTest, FailedDownloadKeepsTheEarlierRunsList) {
     RunWorkers();
     EXPECT_EQ(FEvents, std::vector<std::string>{"N 开始请求服务器列表信息"});
     EXPECT_TRUE(Servers().empty());
+}
+
+// The launcher's threads for real: workers start at once, and each UI step is handed to one
+// "UI thread" (the test's) that runs the steps in the order they reach it.
+class TThreadedLaunch {
+public:
+    TListEnvironment Environment() {
+        TListEnvironment env;
+        env.Print = [this](TMessageType, const std::string& text) { FEvents.push_back(text); };
+        env.RunOnUi = [this](const std::function<void()>& step) {
+            std::unique_lock lock(FLock);
+            const uint64_t ticket = ++FPosted;
+            FSteps.push_back(&step);
+            FChanged.notify_all();
+            FChanged.wait(lock, [&] { return FDone >= ticket; });
+        };
+        env.StartWorker = [this](std::function<void()> work) {
+            std::lock_guard lock(FLock);
+            ++FRunning;
+            FThreads.emplace_back([this, work = std::move(work)] {
+                work();
+                std::lock_guard done(FLock);
+                --FRunning;
+                FChanged.notify_all();
+            });
+        };
+        env.SetDisplayDefaults = [](const TDisplayDefaults&) {};
+        env.ReloadLocalSettings = [] {};
+        env.LoadGameList = [] {};
+        return env;
+    }
+
+    // Runs the UI steps until every worker has ended, then answers the status texts.
+    std::vector<std::string> RunUi() {
+        std::unique_lock lock(FLock);
+        for (;;) {
+            FChanged.wait(lock, [this] { return !FSteps.empty() || FRunning == 0; });
+            if (FSteps.empty())
+                break;
+            const std::function<void()>* step = FSteps.front();
+            FSteps.pop_front();
+            lock.unlock();
+            (*step)();
+            lock.lock();
+            ++FDone;
+            FChanged.notify_all();
+        }
+        lock.unlock();
+        for (std::thread& thread : FThreads)
+            thread.join();
+        return FEvents;
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::deque<const std::function<void()>*> FSteps;
+    uint64_t FPosted = 0, FDone = 0;
+    int FRunning = 0;
+    std::vector<std::thread> FThreads;
+    std::vector<std::string> FEvents; // UI thread only
+};
+
+TEST(ListRetrievalThreads, StatusTextsReachTheUiInTheOrderOfTheFlow) {
+    // The server-list worker's first text used to overtake the pass's outcome now and then.
+    TListService service;
+    TRefusedAddress refused;
+    service.Serve("/gateway", {{200, Gateway({service.Url("/gsl/main/m")})}});
+    service.Serve("/gsl/main/m", {{200, ModList(refused.Url("/gsl/main/list"))}});
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        TServerInfo info;
+        std::string gameType;
+        TThreadedLaunch launch;
+        TListRetrieval retrieval(info, gameType, launch.Environment());
+        bool available = false;
+        launch.Environment().StartWorker([&] {
+            available = retrieval.CheckServerInfo({service.Url("/gateway"), "", ""});
+        });
+        EXPECT_EQ(launch.RunUi(),
+                  (std::vector<std::string>{"更新登陆器列表完成...", "开始请求服务器列表信息"}));
+        EXPECT_TRUE(available);
+    }
 }
 
 TEST_F(ListRetrievalTest, EncipheredServerListsOpenOnlyWhenTheModListSaysSo) {

@@ -1,3 +1,4 @@
+#include "serverlist/LargeListInputs.h"
 #include "serverlist/ServerInfo.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,18 @@ TEST(ModList, TextsThatAreNoModListChangeNothingButTheDigestAndPages) {
                                                "http://notice/|http://home/|http://help/");
         EXPECT_TRUE(info.Modinfo().FisEncrypt);
         EXPECT_EQ(info.LoginURL(), "http://notice/") << text;
+    }
+}
+
+TEST(ModList, NestingDepthIsBounded) {
+    // Nesting a real list never reaches is refused as not a mod list, however deep it goes.
+    for (const size_t depth : {size_t{61}, size_t{64}, size_t{100000}}) {
+        TServerInfo info;
+        std::string gameType;
+        const bool loads = info.LoadModInfoFromJSONString(
+            R"({"resVer":"2","resURL":)" + test::NestedArrays(depth) + "}", gameType);
+        EXPECT_EQ(loads, depth < 64) << depth;
+        EXPECT_EQ(info.Modinfo().resVer, loads ? "2" : "") << depth;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "serverlist/LargeListInputs.h"
 #include "serverlist/ServerInfo.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,22 @@ TEST(ServerListDocument, GroupsWithTheSameTagBothReceiveEveryEntry) {
     for (const TServerView& s : Servers(info))
         placed.push_back(s.GroupName + ":" + s.DisplayName);
     EXPECT_EQ(placed, (std::vector<std::string>{"A:y", "A:x", "B:y", "B:x"}));
+}
+
+TEST(ServerListDocument, GroupMembershipsAreBounded) {
+    // 400 x 500 is exactly the bound of 200 000; 8000 x 8000 is a 48 KB text that would make
+    // 64 million.
+    const struct {
+        size_t Groups, Entries;
+        bool Loads;
+    } cases[] = {{400, 500, true}, {401, 500, false}, {8000, 8000, false}};
+    for (const auto& c : cases) {
+        TSrvlist document;
+        document.AddItem(TServerGroupItem("stale", 0, 0));
+        EXPECT_EQ(document.InitServerLst(test::SameTagServerList(c.Groups, c.Entries)), c.Loads)
+            << c.Groups;
+        EXPECT_EQ(document.Count(), c.Loads ? c.Groups : 0) << c.Groups;
+    }
 }
 
 TEST(ServerListDocument, EachGroupsServersComeInReverseDocumentOrder) {
@@ -247,10 +264,14 @@ TEST(ServerListLoad, TextsThatDoNotLoad) {
     EXPECT_EQ(info.ServerList().Count(), 1u);
 
     // Not JSON: the parsed groups are gone, the servers stay.
-    for (const char* text : {"<html>502</html>", "{\"serverGroup\":[", "{} trailing"}) {
-        EXPECT_FALSE(info.LoadServerListFromJSONString(text)) << text;
-        EXPECT_EQ(info.Srvlist().Count(), 0u) << text;
-        EXPECT_EQ(info.ServerList().Count(), 1u) << text;
+    const std::string tooDeep =
+        R"({"serverGroup":[{"tag":1,"name":"G"}],"srvRoot":)" + test::NestedArrays(100000) + "}";
+    for (const std::string& text :
+         {std::string("<html>502</html>"), std::string("{\"serverGroup\":["),
+          std::string("{} trailing"), tooDeep}) {
+        EXPECT_FALSE(info.LoadServerListFromJSONString(text)) << text.substr(0, 80);
+        EXPECT_EQ(info.Srvlist().Count(), 0u) << text.substr(0, 80);
+        EXPECT_EQ(info.ServerList().Count(), 1u) << text.substr(0, 80);
     }
 }
 

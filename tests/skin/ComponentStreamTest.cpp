@@ -347,6 +347,26 @@ TEST(ComponentStream, NestingStopsAtTheLimit) {
     EXPECT_FALSE(ReadComponentStream(lists(kMaxNestingDepth)).Complete);
 }
 
+TEST(ComponentStream, MemoryOfTheTreeIsBoundedByTheStreamsSize) {
+    // A nil is one byte in the stream and a whole value in memory: a small stream may hold some
+    // thousands, eight megabytes of them would take gigabytes.
+    const struct {
+        size_t Nils;
+        bool Fits;
+    } cases[] = {{4000, true}, {size_t{8} << 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Nils);
+        const TReadResult read =
+            ReadComponentStream(Stream(Property("P", "\x01" + std::string(c.Nils, '\x0D') + '\0')));
+        EXPECT_EQ(read.Complete, c.Fits) << read.Error;
+        EXPECT_EQ(read.Root.ClassName, "TMainForm");
+        EXPECT_EQ(read.Root.Properties.size(), c.Fits ? 1u : 0u);
+        if (!c.Fits) {
+            EXPECT_NE(read.Error.find("times its size in memory"), std::string::npos) << read.Error;
+        }
+    }
+}
+
 TEST(ComponentStream, ErrorsSayWhereInTheTree) {
     const std::string stream =
         Stream({}, Component("TuURLButton", "btnHome", Property("URL", "\x0C" + Int32(99) + "x")));

@@ -3,10 +3,9 @@
 
 #include "startup/SingleInstance.h"
 
-#include "platform/Files.h"
+#include "startup/LauncherProcesses.h"
 #include "support/TestSupport.h"
 
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 namespace tarn {
 namespace {
 
+using test::LauncherProcesses;
 using test::TTempFolder;
 
 TEST(SingleInstance, ASecondCopyAsksTheFirstToRaise) {
@@ -35,53 +35,6 @@ TEST(SingleInstance, ASecondCopyAsksTheFirstToRaise) {
     EXPECT_TRUE(hostile.Acquire());
     EXPECT_FALSE(QFile::exists(where + "/../../x.lock"));
 }
-
-class LauncherProcesses : public ::testing::Test {
-protected:
-    std::string Brand(const std::string& title) {
-        const std::string config = FFolder / (title + ".json");
-        test::WriteFile(config, "{\"sTitle\": \"" + title + "\"}");
-        const std::string out = FFolder / title;
-        QProcess pack;
-        pack.start(TARN_PACK_PATH,
-                   {"build", "--base", TARNWICK_PATH, "--config", QString::fromStdString(config),
-                    "--out", QString::fromStdString(out)});
-        EXPECT_TRUE(pack.waitForFinished(30000));
-        EXPECT_EQ(pack.exitCode(), 0) << pack.readAllStandardError().toStdString();
-        return out;
-    }
-
-    // Each launcher keeps its log in its own cache folder; all share the runtime folder.
-    QProcess* Start(const std::string& launcher, const std::string& cache) {
-        auto* process = new QProcess();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_CACHE_HOME", QString::fromStdString(FFolder / cache));
-        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(FFolder / "run"));
-        process->setProcessEnvironment(environment);
-        process->start(QString::fromStdString(launcher), {});
-        FProcesses.emplace_back(process);
-        return process;
-    }
-
-    std::string Log(const std::string& cache) {
-        return ReadWholeFile(FFolder / (cache + "/tarnwick/tarnwick.log")).value_or("");
-    }
-
-    bool WaitForLog(const std::string& cache, const std::string& text) {
-        return QTest::qWaitFor([&] { return Log(cache).find(text) != std::string::npos; }, 15000);
-    }
-
-    void TearDown() override {
-        for (auto& process : FProcesses) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-
-    TTempFolder FFolder;
-    std::vector<std::unique_ptr<QProcess>> FProcesses;
-};
 
 TEST_F(LauncherProcesses, SameTitleRaisesTheFirstAndEndsOtherTitlesRun) {
     mkdir((FFolder / "run").c_str(), 0700);

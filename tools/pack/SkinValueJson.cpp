@@ -268,7 +268,9 @@ TValue CollectionValue(const TJson& items, const TImageLoader& loadImage, int de
             if (!item.is_object())
                 Refuse("an item must be a JSON object");
             TCollectionItem compiled;
-            for (const auto& [key, given] : item.items()) {
+            for (const auto& member : item.items()) {
+                const std::string& key = member.key();
+                const TJson& given = member.value();
                 if (key == "order") {
                     TValue order = Within(
                         "\"order\"", [&] { return ValueFromJson(given, loadImage, depth + 1); });

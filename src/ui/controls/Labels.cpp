@@ -45,7 +45,10 @@ bool TuLable::ApplySkinProperty(const std::string& name, const skin::TValue& val
 }
 
 TuInfLable::TuInfLable(QWidget* parent) : TuLable(parent) {
+    // Turning translucency on also turned off the background fill; the status line needs it,
+    // or each text is drawn over the one before.
     setAttribute(Qt::WA_TranslucentBackground, false);
+    setAttribute(Qt::WA_NoSystemBackground, false);
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::black);
