@@ -133,27 +133,7 @@ void TAccountFlow::LoginParam(const QString& account, const QString& password) {
 
 void TAccountFlow::LoginParamReturn(const QString& account, const std::string& st) {
     TAccountSession& session = AccountSession();
-    const TLoginDecision decision = ApplyLoginReply(Utf8(account), st, session);
-    switch (decision.Next) {
-    case TLoginNext::lnStartGame: {
-        TBusyScope open(FBusy); // the game start may ask the player something
-        FApp.StartGame();
-        break;
-    }
-    case TLoginNext::lnChooseSmallAccount:
-        if (IuMainWindow* window = FApp.MainForm()) {
-            TBusyScope open(FBusy);
-            window->ShowSmallAccountDialog(decision.SmallAccounts);
-        }
-        break;
-    case TLoginNext::lnRealName:
-    case TLoginNext::lnNothing:
-        break;
-    }
-    if (decision.ClearUserId)
-        session.user_id.clear();
-    if (decision.ClearSmallId)
-        session.small_id.clear();
+    CarryOut(ApplyLoginReply(Utf8(account), st, session));
 }
 
 void TAccountFlow::SetLoginPasswd() {
@@ -281,23 +261,32 @@ void TAccountFlow::LoginQueryQQandWXQuery() {
     if (!SendPost(request, "", result))
         return;
     TAccountSession& session = AccountSession();
-    const TLoginDecision decision = ApplyScanLoginReply(result, session);
+    CarryOut(ApplyScanLoginReply(result, session));
+}
+
+void TAccountFlow::CarryOut(const TLoginDecision& decision) {
     switch (decision.Next) {
-    case TLoginNext::lnRealName:
-        if (IuMainWindow* window = FApp.MainForm()) {
-            TBusyScope open(FBusy);
-            window->ShowRealNameDialog();
-        }
-        break;
     case TLoginNext::lnStartGame: {
         TBusyScope open(FBusy); // the game start may ask the player something
         FApp.StartGame();
         break;
     }
     case TLoginNext::lnChooseSmallAccount:
+        if (IuMainWindow* window = FApp.MainForm()) {
+            TBusyScope open(FBusy);
+            window->ShowSmallAccountDialog(decision.SmallAccounts);
+        }
+        break;
+    case TLoginNext::lnRealName:
+        if (IuMainWindow* window = FApp.MainForm()) {
+            TBusyScope open(FBusy);
+            window->ShowRealNameDialog();
+        }
+        break;
     case TLoginNext::lnNothing:
         break;
     }
+    TAccountSession& session = AccountSession();
     if (decision.ClearUserId)
         session.user_id.clear();
     if (decision.ClearSmallId)

@@ -13,6 +13,7 @@
 namespace tarn {
 
 class TuClientApp;
+struct TLoginDecision;
 
 // The account flows of the launcher: password and phone-code login, the phone-code countdown,
 // scan login with its polling, and the requests of the account dialogs. Each request is posted
@@ -65,6 +66,8 @@ private:
     THttpResponse PostBesideWindow(const std::string& url, const TEntryList& list);
     void ShowError(const std::string& text);
     TFieldSource FieldSource() const;
+    // Continues a login as its reply decided: game start or a dialog, then the session cleared.
+    void CarryOut(const TLoginDecision& decision);
 
     TuClientApp& FApp;
     std::function<uint32_t()> FTick;

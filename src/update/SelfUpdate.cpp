@@ -3,6 +3,7 @@
 #include "log/LogText.h"
 #include "platform/CodePage.h"
 #include "platform/UserFolders.h"
+#include "update/UpdateTool.h"
 
 #include <cctype>
 #include <filesystem>
@@ -24,16 +25,6 @@ std::string Quoted(const std::string& text) {
 std::string FileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A folder in one spelling for comparisons: '/' between parts and at the end.
-std::string FolderKey(std::string folder) {
-    for (char& c : folder)
-        if (c == '\\')
-            c = '/';
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
 }
 
 void SetWhy(std::string* why, const std::string& text) {
@@ -173,7 +164,7 @@ std::vector<std::string> ReplaceScriptLines(const TReplacePlan& plan) {
         lines.push_back("move " + Quoted(plan.Sources[i]) + " " + Quoted(plan.Destinations[i]));
         lines.push_back("if exist " + Quoted(plan.Sources[i]) + " goto moveFile" + n);
     }
-    if (FolderKey(plan.ExtractPath) != FolderKey(plan.TempFolder))
+    if (WithSlash(plan.ExtractPath) != WithSlash(plan.TempFolder))
         lines.push_back("rd/s/q " + Quoted(plan.ExtractPath));
     lines.push_back(Quoted(plan.NewLauncher));
     lines.push_back("del %0");
@@ -205,7 +196,7 @@ bool PerformReplacePlan(const TReplacePlan& plan, std::string* why) {
     if (!runningReplaced && !plan.RunningExe.empty() &&
         fs::path(plan.RunningExe) != fs::path(plan.NewLauncher))
         fs::remove(plan.RunningExe, error);
-    if (FolderKey(plan.ExtractPath) != FolderKey(plan.TempFolder))
+    if (WithSlash(plan.ExtractPath) != WithSlash(plan.TempFolder))
         fs::remove_all(plan.ExtractPath, error);
 
     pid_t pid = 0;

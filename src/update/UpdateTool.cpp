@@ -27,15 +27,6 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string WithSlash(std::string folder) {
-    for (char& c : folder)
-        if (c == '\\')
-            c = '/';
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 THttpOptions ToolOptions(const std::function<bool()>& stopped) {
     THttpOptions options;
     options.TimeoutMs = 0; // only a stall ends a transfer
@@ -80,6 +71,15 @@ std::string FileMd5Hex(const std::string& path) {
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+}
+
+std::string WithSlash(std::string folder) {
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
 }
 
 TUpdateTool::TUpdateTool(const TUpdateItem& item) : FUpdateItem(item) {

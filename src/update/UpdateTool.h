@@ -28,6 +28,8 @@ std::string FileMd5Hex(const std::string& path);
 // A name from the server that may be used as a file name: not empty, not "." or "..", without
 // '/', '\\', ':' or NUL.
 bool IsPlainFileName(const std::string& name);
+// A folder in one spelling, for joining and comparing: '/' between parts and at the end.
+std::string WithSlash(std::string folder);
 
 // Fetches, checks and installs one update item below the launcher's folder. A tool lives for
 // one item; its temporary file goes with it unless FDeleteTempFile is cleared.

@@ -5,8 +5,8 @@
 
 #include "PackBuild.h"
 #include "SkinTestSupport.h"
-#include "account/AccountSession.h"
 #include "account/AccountService.h"
+#include "account/AccountSession.h"
 #include "app/ClientApp.h"
 #include "app/LocalSettings.h"
 #include "app/ProcessState.h"
@@ -173,12 +173,12 @@ TEST_F(LaunchFlowTest, StartGameRefusesInOrder) {
     // The account service refuses every login, so the launch goes no further than the login.
     test::TLoopbackServer service;
     std::vector<std::pair<std::string, std::string>> logins;
-    service.Server.Post("/v1/login", [&logins](const httplib::Request& request,
-                                               httplib::Response& response) {
-        logins.emplace_back(request.get_param_value("username"),
-                            request.get_param_value("password"));
-        response.set_content(R"({"msg":"密码错误"})", "application/json");
-    });
+    service.Server.Post("/v1/login",
+                        [&logins](const httplib::Request& request, httplib::Response& response) {
+                            logins.emplace_back(request.get_param_value("username"),
+                                                request.get_param_value("password"));
+                            response.set_content(R"({"msg":"密码错误"})", "application/json");
+                        });
     service.Start();
     setenv(kAccountUrlVariable, service.Url("").c_str(), 1);
     const auto start = [this] { FApp->StartGame(); };
@@ -248,7 +248,8 @@ TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
                  {"srvname", "白虎"},
                  {"srvip", "127.0.0.1"},
                  {"port", 7102}}}}}}}}}},
-        {"accounts", {{"users", {{{"username", "demo"}, {"password", "demo1234"}, {"isReal", 0}}}}}},
+        {"accounts",
+         {{"users", {{{"username", "demo"}, {"password", "demo1234"}, {"isReal", 0}}}}}},
     });
     setenv(kAccountUrlVariable, opsim.Origin().c_str(), 1);
     const std::string launcher = BrandLauncher(FFolder, 4712, opsim.Origin() + "/gateway");
