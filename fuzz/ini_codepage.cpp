@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ini.ReadBool("Setup", "Full", false);
     ini.WriteString("Setup", "Path", bytes.substr(0, 16));
     ini.ReadString("Setup", "Path", "");
+    std::remove(path.c_str());
 
     tarn::AnsiToUtf8(bytes);
     tarn::Utf8ToAnsi(bytes);
