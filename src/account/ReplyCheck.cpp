@@ -1,10 +1,12 @@
 #include "account/ReplyCheck.h"
 
+#include "net/JsonDocument.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace tarn {
 namespace {
@@ -38,9 +40,12 @@ TReplyOutcome CheckReply(const THttpResponse& reply, const std::string& aError,
     const std::string text = ReplyText(reply);
     if (text.empty())
         return SilentRefusal();
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (json.is_discarded())
+    // Bounded in depth: "msg" and "data" are turned back into text, once per level.
+    const std::optional<nlohmann::ordered_json> document =
+        ParseBoundedJson<nlohmann::ordered_json>(text);
+    if (!document)
         return Refusal("连接服务器失败.");
+    const nlohmann::ordered_json& json = *document;
     std::string msg;
     if (json.is_object() && json.contains("msg"))
         msg = json["msg"].is_string() ? json["msg"].get<std::string>() : json["msg"].dump();

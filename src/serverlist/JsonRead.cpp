@@ -6,22 +6,7 @@
 namespace tarn {
 
 std::optional<nlohmann::json> ParseJsonDocument(std::string_view text) {
-    // Turning a member back into text and comparing values recurse once per level, so a
-    // document nested past any real list is refused before it is built. What lies deeper is
-    // discarded as it is parsed.
-    bool tooDeep = false;
-    const nlohmann::json::parser_callback_t limitDepth =
-        [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-            if ((event == nlohmann::json::parse_event_t::object_start ||
-                 event == nlohmann::json::parse_event_t::array_start) &&
-                depth >= kMaxJsonDepth)
-                tooDeep = true;
-            return !tooDeep;
-        };
-    nlohmann::json document = nlohmann::json::parse(text, limitDepth, false);
-    if (document.is_discarded() || tooDeep)
-        return std::nullopt;
-    return document;
+    return ParseBoundedJson<nlohmann::json>(text);
 }
 
 const nlohmann::json* JsonMember(const nlohmann::json& value, const char* key) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/JsonDocument.h"
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -10,9 +12,6 @@ namespace tarn {
 
 // The reading rules shared by the mod list and the server list. A member is looked up in an
 // object only; any other value has no members.
-
-// How deep objects and arrays may nest in a list document; real lists use four levels.
-inline constexpr int kMaxJsonDepth = 64;
 
 // A parsed document, or nullopt when the text is not JSON or nests deeper than kMaxJsonDepth.
 std::optional<nlohmann::json> ParseJsonDocument(std::string_view text);

@@ -260,11 +260,18 @@ private:
             if (TooDeep(depth + 1))
                 return false;
             TComponent child;
+            const size_t childAt = FOffset;
             const bool read = ReadComponent(child, depth + 1);
-            if (!child.ClassName.empty())
+            const bool named = !child.ClassName.empty();
+            if (named)
                 component.Children.push_back(std::move(child));
             if (!read)
                 return false;
+            // Only a flags byte can put a child without a class here (a bare zero ends the
+            // children); nothing could be made of it, and dropping it would pass a damaged
+            // stream as whole.
+            if (!named)
+                return Fail(childAt, "a child component without a class name");
         }
     }
 

@@ -49,9 +49,18 @@ std::string BaiduDownloadAddress(std::string_view page) {
         return {};
     const size_t start = found + kMarker.size();
     const size_t end = page.find('"', start);
-    std::string address(page.substr(start, end == std::string_view::npos ? end : end - start));
-    for (size_t at = address.find("\\\\"); at != std::string::npos; at = address.find("\\\\", at))
-        address.erase(at, 2);
+    const std::string_view escaped =
+        page.substr(start, end == std::string_view::npos ? end : end - start);
+    // Each pair of backslashes goes, leftmost first, in one pass: a page is outside input and
+    // erasing pair by pair would take quadratic time over a long run of them.
+    std::string address;
+    address.reserve(escaped.size());
+    for (size_t at = 0; at < escaped.size(); ++at) {
+        if (escaped[at] == '\\' && at + 1 < escaped.size() && escaped[at + 1] == '\\')
+            ++at;
+        else
+            address += escaped[at];
+    }
     // The closing quote is escaped on the page; its backslash is no part of the address.
     if (!address.empty() && address.back() == '\\')
         address.pop_back();

@@ -61,6 +61,19 @@ TEST(CheckReply, BranchesInOrder) {
     }
 }
 
+// "msg" and "data" are turned back into text once per level: a reply nested this deep took the
+// launcher down with a stack overflow.
+TEST(CheckReply, AReplyNestedPastAnyRealOneIsUnreadable) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& body :
+         {R"({"msg":)" + deep + "}", R"({"msg":"成功","data":)" + deep + "}"}) {
+        TAccountSession session;
+        const TReplyOutcome outcome = CheckReply(Reply(body), "登录失败", session);
+        EXPECT_FALSE(outcome.Ok);
+        EXPECT_EQ(outcome.Message, "连接服务器失败.");
+    }
+}
+
 TEST(CheckReply, AHeldCredentialSilencesOneRefusal) {
     TAccountSession session;
     session.login_credential = "cred";

@@ -323,6 +323,10 @@ TEST(ComponentStream, DamageIsRefusedAndWhatCameBeforeIsKept) {
         {"collection item without its list",
          Stream(before + Property("P", Bytes("\x0E\x02\x01\x09"))), "does not start with a list"},
         {"bytes after the root", Stream(before) + "junk", "4 bytes follow the root component"},
+        // Was read as whole with the child left out, so it did not write back the same.
+        {"flagged child without a class name",
+         Stream(before, "\xF1" + Short("") + Short("x") + '\0' + '\0'),
+         "child component without a class name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);

@@ -20,8 +20,10 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tarn {
 namespace {
@@ -105,6 +107,21 @@ std::string FileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+unsigned Mode(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Every file below the per-user folders, whichever part of the launcher wrote it.
+std::vector<std::string> PerUserFiles() {
+    std::vector<std::string> files;
+    for (const std::string& folder : {UserPrivateFolder(), UserConfigFolder()})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+    return files;
+}
+
 TEST_F(AccountFlowTest, LoginsCodesAndPasswordChangeLeaveNoSecretInFiles) {
     TAccountFlow& flow = FApp->AccountFlow();
     std::vector<std::string> secrets = {"Pw-demo-4711", "wrong-pw-1234", "Nw-pass-9876",
@@ -155,12 +172,21 @@ TEST_F(AccountFlowTest, LoginsCodesAndPasswordChangeLeaveNoSecretInFiles) {
     EXPECT_NE(log.find("发送: "), std::string::npos);
     EXPECT_NE(log.find("返回: "), std::string::npos);
     EXPECT_NE(log.find("用户修改密码 [demo]"), std::string::npos);
-    const std::string files =
-        log + FileText(GetConfigFileName(kTitle)) + FileText(ServerListCachePath(kTitle));
+    // The log, the settings, the list cache and the key/value store all live below the
+    // per-user folders; none may hold a secret.
+    std::string files;
+    for (const std::string& path : PerUserFiles())
+        files += FileText(path);
     for (const std::string& secret : secrets) {
         ASSERT_FALSE(secret.empty());
         EXPECT_EQ(files.find(secret), std::string::npos) << secret;
     }
+
+    EXPECT_EQ(Mode(UserPrivateFolder()), 0700u);
+    EXPECT_EQ(Mode(UserConfigFolder()), 0700u);
+    for (const std::string& path :
+         {UserPrivateFolder() + "tarnwick.log", GetConfigFileName(kTitle)})
+        EXPECT_EQ(Mode(path), 0600u) << path;
 }
 
 TEST_F(AccountFlowTest, FailuresAreShownWithTheServiceWords) {

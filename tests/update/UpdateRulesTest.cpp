@@ -103,6 +103,11 @@ TEST(SharePagesTest, AddressesComeFromTheirMarkers) {
               "http://h/f.rar");
     EXPECT_EQ(BaiduDownloadAddress(R"(x\"dlink\":\"\",)"), "");
     EXPECT_EQ(BaiduDownloadAddress("no marker"), "");
+    // Pairs of backslashes go leftmost first; an odd one stays.
+    EXPECT_EQ(BaiduDownloadAddress(R"(\"dlink\":\"a\\\b\\\\c")"), R"(a\bc)");
+    // A long run of them is one pass, not one pass per pair (minutes on a page of megabytes).
+    EXPECT_EQ(BaiduDownloadAddress(R"(\"dlink\":\"h:)" + std::string(2'000'001, '\\') + "\""),
+              "h:");
 
     const T360Share share = Parse360Share("var s = { surl : 'Q7x', nid : '1234', };");
     EXPECT_EQ(share.Surl, "Q7x");
