@@ -180,6 +180,7 @@ void TuClientApp::Print(TMessageType kind, const QString& message) {
     LogFormat("Print %s", message.toStdString().c_str());
     if (FMainForm)
         FMainForm->ShowStatus(MessageColour(kind), message);
+    emit StatusShown();
 }
 
 void TuClientApp::PrintEx(const TUpdateItem*, const QString& message) {
