@@ -5,21 +5,44 @@
 
 namespace tarn {
 
+namespace {
+
+// Whether a container opens inside kMaxJsonDepth others. Brackets inside strings do not count;
+// text that is not JSON fails the parse that follows anyway.
+bool NestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (depth >= kMaxJsonDepth)
+                return true;
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<nlohmann::json> ParseJsonDocument(std::string_view text) {
     // Turning a member back into text and comparing values recurse once per level, so a
-    // document nested past any real list is refused before it is built. What lies deeper is
-    // discarded as it is parsed.
-    bool tooDeep = false;
-    const nlohmann::json::parser_callback_t limitDepth =
-        [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-            if ((event == nlohmann::json::parse_event_t::object_start ||
-                 event == nlohmann::json::parse_event_t::array_start) &&
-                depth >= kMaxJsonDepth)
-                tooDeep = true;
-            return !tooDeep;
-        };
-    nlohmann::json document = nlohmann::json::parse(text, limitDepth, false);
-    if (document.is_discarded() || tooDeep)
+    // document nested past any real list is refused before it is built. The check is a scan of
+    // its own: the parser's filtering callback rescans every array at each object's end, which
+    // made a long server list quadratic.
+    if (NestsTooDeep(text))
+        return std::nullopt;
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded())
         return std::nullopt;
     return document;
 }
