@@ -65,7 +65,6 @@ void DecodeAndReadSkin(benchmark::State& state) {
         std::optional<std::string> stream = DecodeSkinData(stored);
         benchmark::DoNotOptimize(skin::ReadComponentStream(*stream).Complete);
     }
-    state.counters["stored_MiB"] = static_cast<double>(stored.size()) / (1 << 20);
 }
 BENCHMARK(DecodeAndReadSkin)->Unit(benchmark::kMillisecond);
 

@@ -172,6 +172,7 @@ skin_rows() {
 
 # --- start-up and idle memory -------------------------------------------------------------------
 brand_demo() {
+    mkdir -p "$work/demo"
     "$build/tools/pack/tarn-pack" build --base "$build/src/startup/tarnwick" \
         --config "$root/demo/operator.json" --skin "$root/demo/skin/skin.json" \
         --out "$work/demo/tarnwick-demo" > /dev/null
