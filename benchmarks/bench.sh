@@ -266,7 +266,8 @@ if [ -n "$out_md" ]; then
         echo
         echo "Every figure is measured beside its reference in the same run (\`./run bench\`),"
         echo "alternating the two, and quoted as the median; only the ratios carry from one machine"
-        echo "to another. Times are wall-clock; start-up runs with warm file caches."
+        echo "to another. Whole programs are timed by the wall clock, the in-process benchmarks (list,"
+        echo "skin) by CPU time, steadier on a shared machine; start-up runs with warm file caches."
         echo
         table
         echo
