@@ -52,6 +52,15 @@ void LoadLargeServerList(benchmark::State& state) {
 }
 BENCHMARK(LoadLargeServerList)->Unit(benchmark::kMillisecond);
 
+// The reference for the load: the same text parsed into a document, nothing else.
+void ParseLargeServerListOnly(benchmark::State& state) {
+    const std::string& text = LargeServerList();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmann::json::parse(text).size());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(ParseLargeServerListOnly)->Unit(benchmark::kMillisecond);
+
 void GroupLargeServerList(benchmark::State& state) {
     TServerInfo info;
     info.LoadServerListFromJSONString(LargeServerList());

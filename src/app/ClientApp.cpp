@@ -92,8 +92,6 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
 }
 
 TuClientApp::~TuClientApp() {
-    // Transfers stop first and leave their partial files for the next start.
-    FUpdateFlow.reset();
     // Workers waiting for this thread, sleeping or transferring are let go before they are
     // joined, so closing the window never waits for the network.
     {
@@ -101,6 +99,8 @@ TuClientApp::~TuClientApp() {
         FClosing = true;
     }
     FClosingSignal.notify_all();
+    // Transfers stop and leave their partial files for the next start.
+    FUpdateFlow.reset();
     std::vector<std::thread> workers;
     {
         std::lock_guard guard(FWorkersLock);
@@ -160,8 +160,23 @@ void TuClientApp::RunOnUi(const std::function<void()>& step) {
         step();
         return;
     }
-    if (!FClosing)
-        QMetaObject::invokeMethod(this, step, Qt::BlockingQueuedConnection);
+    // A blocking queued call would wait for ever once the window's loop has ended while this
+    // object waits to join the worker; the wait ends when the object starts closing instead.
+    // The step runs only while the object is not closing, and closing is decided on this
+    // object's thread, so a step never outlives the worker that waits for it.
+    auto done = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        this,
+        [this, step, done] {
+            if (!FClosing)
+                step();
+            std::lock_guard lock(FClosingLock);
+            *done = true;
+            FClosingSignal.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(FClosingLock);
+    FClosingSignal.wait(lock, [this, &done] { return *done || FClosing.load(); });
 }
 
 QString TuClientApp::GetTitle() const {
@@ -180,6 +195,7 @@ void TuClientApp::Print(TMessageType kind, const QString& message) {
     LogFormat("Print %s", message.toStdString().c_str());
     if (FMainForm)
         FMainForm->ShowStatus(MessageColour(kind), message);
+    emit StatusShown();
 }
 
 void TuClientApp::PrintEx(const TUpdateItem*, const QString& message) {

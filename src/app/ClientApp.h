@@ -128,6 +128,8 @@ public:
 signals:
     // The start-up pass has ended (FAtCheckVer is false from here on).
     void StartupPassFinished();
+    // A status line has been shown.
+    void StatusShown();
 
 private:
     void StartupPass();

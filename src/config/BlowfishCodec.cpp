@@ -51,6 +51,15 @@ public:
     void Decipher(const unsigned char* in, unsigned char* out) const {
         BF_ecb_encrypt(in, out, &FKey.Value, BF_DECRYPT);
     }
+    // CBC over whole blocks in one library call: the block-by-block loop cost more than the
+    // cipher itself on a large skin.
+    void DecipherChained(const unsigned char* in, unsigned char* out, size_t length,
+                         const unsigned char* iv) const {
+        TWiped<TBlock> chain;
+        std::copy(iv, iv + 8, chain.Value.begin());
+        BF_cbc_encrypt(in, out, static_cast<long>(length), &FKey.Value, chain.Value.data(),
+                       BF_DECRYPT);
+    }
 
 private:
     TWiped<BF_KEY> FKey;
@@ -135,12 +144,7 @@ std::string Decipher(std::string_view cipher, const TBlowfishKey& key) {
     }
     const size_t blocks = n / 8, r = n % 8;
     const size_t chained = r == 0 ? blocks : blocks - 1;
-    // Walk backwards so each block can still read the ciphertext block before it.
-    for (size_t i = chained; i-- > 0;) {
-        unsigned char* block = body + 8 * i;
-        key.Decipher(block, block);
-        XorInto(block, i == 0 ? iv : Bytes(cipher) + 8 + 8 * (i - 1));
-    }
+    key.DecipherChained(Bytes(cipher) + 8, body, chained * 8, iv);
     if (r == 0)
         return out;
     const unsigned char* v = chained == 0 ? iv : Bytes(cipher) + 8 + 8 * (chained - 1);

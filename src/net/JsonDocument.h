@@ -10,22 +10,41 @@ namespace tarn {
 // levels.
 inline constexpr int kMaxJsonDepth = 64;
 
+// Whether a container opens inside kMaxJsonDepth others. Brackets inside strings do not count;
+// text that is not JSON fails the parse that follows anyway.
+inline bool NestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (depth >= kMaxJsonDepth)
+                return true;
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // A parsed document, or nullopt when the text is not JSON or nests deeper than kMaxJsonDepth.
 // Turning a member back into text and comparing values recurse once per level, so a document
-// nested past any real one is refused before it is built; what lies deeper is discarded as it
-// is parsed. TJson is nlohmann::json or nlohmann::ordered_json.
+// nested past any real one is refused before it is built. The depth is checked by a scan of its
+// own: the parser's filtering callback rescans every array at each object's end, which makes a
+// long list quadratic. TJson is nlohmann::json or nlohmann::ordered_json.
 template <typename TJson> std::optional<TJson> ParseBoundedJson(std::string_view text) {
-    bool tooDeep = false;
-    const typename TJson::parser_callback_t limitDepth =
-        [&tooDeep](int depth, typename TJson::parse_event_t event, TJson&) {
-            if ((event == TJson::parse_event_t::object_start ||
-                 event == TJson::parse_event_t::array_start) &&
-                depth >= kMaxJsonDepth)
-                tooDeep = true;
-            return !tooDeep;
-        };
-    TJson document = TJson::parse(text, limitDepth, false);
-    if (document.is_discarded() || tooDeep)
+    if (NestsTooDeep(text))
+        return std::nullopt;
+    TJson document = TJson::parse(text, nullptr, false);
+    if (document.is_discarded())
         return std::nullopt;
     return document;
 }

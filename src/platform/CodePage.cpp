@@ -2,8 +2,10 @@
 
 #include "config/TarnSettings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
 
 namespace tarn {
 namespace {
@@ -27,12 +29,16 @@ public:
     template <typename OnBad> bool Convert(std::string_view input, std::string& out, OnBad onBad) {
         char* in = const_cast<char*>(input.data());
         size_t inLeft = input.size();
-        char buffer[1024];
+        // A whole server list converts in a few calls; a small buffer made iconv's per-call
+        // set-up cost as much as the conversion.
+        const size_t bufferSize = std::min<size_t>(input.size() * 2 + 16, kBufferBytes);
+        std::unique_ptr<char[]> buffer(new char[bufferSize]);
+        out.reserve(out.size() + input.size());
         while (inLeft > 0) {
-            char* outPtr = buffer;
-            size_t outLeft = sizeof buffer;
+            char* outPtr = buffer.get();
+            size_t outLeft = bufferSize;
             size_t rc = iconv(FHandle, &in, &inLeft, &outPtr, &outLeft);
-            out.append(buffer, static_cast<size_t>(outPtr - buffer));
+            out.append(buffer.get(), static_cast<size_t>(outPtr - buffer.get()));
             if (rc != static_cast<size_t>(-1))
                 continue;
             if (errno == E2BIG)
@@ -48,6 +54,7 @@ public:
     }
 
 private:
+    static constexpr size_t kBufferBytes = 64 * 1024;
     iconv_t FHandle;
 };
 

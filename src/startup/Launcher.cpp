@@ -75,7 +75,7 @@ int RunLauncher() {
         splash->ActivateMainWindows();
     };
     splash->show();
-    ScheduleScreenshotWhenAsked(*splash, *mainForm);
+    ScheduleScreenshotWhenAsked(*app, *splash, *mainForm);
 
     const int exitCode = QApplication::exec();
     setting.reset();

@@ -1,34 +1,102 @@
 #include "startup/Screenshot.h"
 
+#include "app/ClientApp.h"
 #include "log/LogText.h"
 #include "ui/MainForm.h"
 #include "ui/SplashForm.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
 
 namespace tarn {
 namespace {
-constexpr int kSettleMs = 1500; // the start-up pass and the notice page have arrived by then
-}
 
-void ScheduleScreenshotWhenAsked(TSplashForm& splash, TMainForm& mainForm) {
+// A pass that never shows a status must not hold the launcher open.
+constexpr int kLatestMs = 1500;
+
+// Draws the windows once they have been painted and the start-up pass has shown its first
+// status, what a player sees first, and ends the launcher when the pass is over.
+class TScreenshotTrigger : public QObject {
+public:
+    TScreenshotTrigger(TSplashForm& splash, TMainForm& mainForm, QString path)
+        : QObject(&mainForm), FSplash(splash), FMainForm(mainForm), FPath(std::move(path)) {
+        splash.installEventFilter(this);
+        mainForm.installEventFilter(this);
+        QTimer::singleShot(kLatestMs, this, [this] { Draw(); });
+    }
+
+    void StatusShown() {
+        FStatusShown = true;
+        DrawWhenReady();
+    }
+
+    // The pass's worker must be done before the launcher ends: it hands its steps to this
+    // thread and would wait for them forever.
+    void PassFinished() {
+        FPassFinished = true;
+        StatusShown();
+        QuitWhenDone();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !FPainted) {
+            FPainted = true;
+            DrawWhenReady();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void DrawWhenReady() {
+        // The status arrives by a queued call; drawing on the next turn lets its label settle.
+        if (FPainted && FStatusShown)
+            QTimer::singleShot(0, this, [this] { Draw(); });
+    }
+
+    void Draw() {
+        if (FDrawn)
+            return;
+        FDrawn = true;
+        QImage image(FMainForm.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, FSplash.Layer());
+        FMainForm.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        const bool saved = image.save(FPath);
+        LogFormat("screenshot %s: %s", FPath.toStdString().c_str(), saved ? "saved" : "failed");
+        QuitWhenDone();
+    }
+
+    void QuitWhenDone() {
+        if (FDrawn && FPassFinished)
+            QApplication::quit();
+    }
+
+    TSplashForm& FSplash;
+    TMainForm& FMainForm;
+    const QString FPath;
+    bool FPainted = false;
+    bool FStatusShown = false;
+    bool FDrawn = false;
+    bool FPassFinished = false;
+};
+
+} // namespace
+
+void ScheduleScreenshotWhenAsked(TuClientApp& app, TSplashForm& splash, TMainForm& mainForm) {
     const QString path = qEnvironmentVariable("TARN_SCREENSHOT");
     if (path.isEmpty())
         return;
-    QTimer::singleShot(kSettleMs, &mainForm, [&splash, &mainForm, path] {
-        QImage image(mainForm.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.drawPixmap(0, 0, splash.Layer());
-        mainForm.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.end();
-        const bool saved = image.save(path);
-        LogFormat("screenshot %s: %s", path.toStdString().c_str(), saved ? "saved" : "failed");
-        QApplication::quit();
-    });
+    auto* trigger = new TScreenshotTrigger(splash, mainForm, path);
+    QObject::connect(&app, &TuClientApp::StatusShown, trigger,
+                     [trigger] { trigger->StatusShown(); });
+    QObject::connect(&app, &TuClientApp::StartupPassFinished, trigger,
+                     [trigger] { trigger->PassFinished(); });
 }
 
 } // namespace tarn
