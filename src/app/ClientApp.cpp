@@ -94,11 +94,7 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
 TuClientApp::~TuClientApp() {
     // Workers waiting for this thread, sleeping or transferring are let go before they are
     // joined, so closing the window never waits for the network.
-    {
-        std::lock_guard lock(FClosingLock);
-        FClosing = true;
-    }
-    FClosingSignal.notify_all();
+    BeginClosing();
     // Transfers stop and leave their partial files for the next start.
     FUpdateFlow.reset();
     std::vector<std::thread> workers;
@@ -153,6 +149,14 @@ void TuClientApp::StartWorker(std::function<void()> work) {
     std::lock_guard guard(FWorkersLock);
     if (!FClosing)
         FWorkers.emplace_back(std::move(work));
+}
+
+void TuClientApp::BeginClosing() {
+    {
+        std::lock_guard lock(FClosingLock);
+        FClosing = true;
+    }
+    FClosingSignal.notify_all();
 }
 
 void TuClientApp::RunOnUi(const std::function<void()>& step) {

@@ -125,6 +125,12 @@ public:
     QTimer* FMiniDownTimer;
     QTimer* FTimerQuyery;
 
+    // For workers: runs step on this object's thread and waits for it (inline when already
+    // there). Once the object is closing the step is skipped and the wait ends.
+    void RunOnUi(const std::function<void()>& step);
+    // Lets go of every worker that waits for this object; the destructor starts with it.
+    void BeginClosing();
+
 signals:
     // The start-up pass has ended (FAtCheckVer is false from here on).
     void StartupPassFinished();
@@ -143,8 +149,6 @@ private:
     void StartWorker(std::function<void()> work);
     // An HTTP GET for a worker, given up as soon as the object starts closing.
     THttpResponse WorkerHttpGet(const std::string& url, THttpOptions options);
-    // Runs step on this object's thread and waits for it (inline when already there).
-    void RunOnUi(const std::function<void()>& step);
 
     TServerItem* ServerAt(int index);
     // The common start of a server choice: buttons off, the entry checked (nullptr, with the

@@ -18,8 +18,11 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <thread>
 
 namespace tarn {
 namespace {
@@ -91,6 +94,24 @@ TEST_F(ClientAppTest, GameSettingsAreSavedOnlyWhenTheDialogEndsWithOk) {
         FApp->ShowGameSetting();
         EXPECT_EQ(QFile::exists(file), ok);
     }
+}
+
+// A worker that waits for the window while the window's loop no longer runs (the launcher is
+// closing and about to join it) must be let go, or closing would hang for ever.
+TEST_F(ClientAppTest, AWorkerWaitingForTheWindowIsLetGoWhenTheLauncherCloses) {
+    std::atomic<bool> waiting = false;
+    bool ran = false;
+    std::thread worker([this, &waiting, &ran] {
+        waiting = true;
+        FApp->RunOnUi([&ran] { ran = true; });
+    });
+    while (!waiting)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    FApp->BeginClosing(); // no event is processed here, as after the loop has ended
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
 }
 
 TEST(SplashWatch, AnEndedClientBringsTheWindowBack) {
