@@ -16,9 +16,11 @@ namespace {
 
 // A pass that never shows a status must not hold the launcher open.
 constexpr int kLatestMs = 1500;
+constexpr int kListWatchMs = 20;
 
-// Draws the windows once they have been painted and the start-up pass has shown its first
-// status, what a player sees first, and ends the launcher when the pass is over.
+// Draws the windows once they have been painted, the start-up pass has shown a status and the
+// server list is in the tree (what a player sees once the launcher is ready), and ends the
+// launcher when the pass is over.
 class TScreenshotTrigger : public QObject {
 public:
     TScreenshotTrigger(TSplashForm& splash, TMainForm& mainForm, QString path)
@@ -26,6 +28,10 @@ public:
         splash.installEventFilter(this);
         mainForm.installEventFilter(this);
         QTimer::singleShot(kLatestMs, this, [this] { Draw(); });
+        // The server list arrives beside the pass, and nothing announces it; look for it.
+        auto* listWatch = new QTimer(this);
+        connect(listWatch, &QTimer::timeout, this, [this] { DrawWhenReady(); });
+        listWatch->start(kListWatchMs);
     }
 
     void StatusShown() {
@@ -53,7 +59,7 @@ protected:
 private:
     void DrawWhenReady() {
         // The status arrives by a queued call; drawing on the next turn lets its label settle.
-        if (FPainted && FStatusShown)
+        if (FPainted && FStatusShown && ListShown())
             QTimer::singleShot(0, this, [this] { Draw(); });
     }
 
@@ -70,6 +76,10 @@ private:
         const bool saved = image.save(FPath);
         LogFormat("screenshot %s: %s", FPath.toStdString().c_str(), saved ? "saved" : "failed");
         QuitWhenDone();
+    }
+
+    bool ListShown() const {
+        return !FMainForm.HasServerTree() || FMainForm.SelectedServerNode().has_value();
     }
 
     void QuitWhenDone() {
