@@ -3,6 +3,7 @@
 
 #include "app/AccountFlow.h"
 
+#include "ModalBoxes.h"
 #include "SkinTestSupport.h"
 #include "account/AccountService.h"
 #include "app/ClientApp.h"
@@ -76,17 +77,8 @@ protected:
                        Component("TuPhoneBtn", "phone", {{"Caption", Text("获取验证码")}})})));
         FApp->SetMainForm(FForm.get());
         FApp->AccountFlow().SetTickSource([this] { return FNow; });
-        // Every modal window that opens is read and closed.
-        QObject::connect(&FCloser, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                FBoxes.push_back(box->windowTitle() + "|" + box->text());
-                box->done(QMessageBox::Ok);
-            }
-        });
-        FCloser.start(5);
     }
     void TearDown() override {
-        FCloser.stop();
         FForm.reset();
         FApp.reset();
         unsetenv(kAccountUrlVariable);
@@ -97,8 +89,8 @@ protected:
     test::TOpsimProcess FOpsim{Scenario()};
     std::unique_ptr<TRecordingApp> FApp;
     std::unique_ptr<TMainForm> FForm;
-    QTimer FCloser;
-    QStringList FBoxes;
+    test::TModalBoxAnswerer FAnswerer{5}; // every modal window that opens is read and closed
+    QStringList& FBoxes = FAnswerer.Shown;
     uint32_t FNow = 1000;
 };
 

@@ -3,6 +3,7 @@
 
 #include "app/LaunchFlow.h"
 
+#include "ModalBoxes.h"
 #include "PackBuild.h"
 #include "SkinTestSupport.h"
 #include "account/AccountService.h"
@@ -93,17 +94,10 @@ protected:
 
     // Runs step and answers the message box it opens ("caption|text"), or the status line.
     QString Outcome(const std::function<void()>& step) {
-        QString shown;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&shown] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->windowTitle() + "|" + box->text();
-                box->accept();
-            }
-        });
-        closer.start(10);
+        test::TModalBoxAnswerer answerer;
         FForm->findChild<QLabel*>("info")->clear();
         step();
+        const QString shown = answerer.Last();
         return shown.isEmpty() ? "status|" + FForm->findChild<QLabel*>("info")->text() : shown;
     }
 

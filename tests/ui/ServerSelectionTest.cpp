@@ -1,6 +1,7 @@
 // Filling the server tree and probing the chosen server's gate, against a real TCP server on
 // 127.0.0.1 that speaks the gate's side of the handshake.
 
+#include "ModalBoxes.h"
 #include "SkinTestSupport.h"
 #include "app/ClientApp.h"
 #include "app/LocalSettings.h"
@@ -169,23 +170,15 @@ TEST_F(ServerSelection, AGateReplyShowsItsMessage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Received.size() > 2; }, 5000));
     TMessageCoder coder;
     const std::string header = coder.EncodeMessage({-1, 507, 0, 0, 0});
-    // The reply box is modal: a timer answers it once it shows.
-    QString shown;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&shown] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->windowTitle() + "|" + box->text();
-            box->accept();
-        }
-    });
-    closer.start(20);
+    // The reply box is modal: it is answered once it shows.
+    test::TModalBoxAnswerer answerer(20);
     // Split across two writes: the frame is joined before it is read.
     gate.Last->write(QByteArray::fromStdString("junk#" + header.substr(0, 10)));
     gate.Last->flush();
     QTest::qWait(50);
     gate.Last->write(QByteArray::fromStdString(header.substr(10) + "!"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
-    EXPECT_EQ(shown, "提示信息|输入的原始密码不正确！");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answerer.Last().isEmpty(); }, 5000));
+    EXPECT_EQ(answerer.Last(), "提示信息|输入的原始密码不正确！");
 }
 
 } // namespace
