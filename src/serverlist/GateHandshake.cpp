@@ -3,9 +3,9 @@
 #include "config/Base64.h"
 #include "config/BlowfishCodec.h"
 #include "config/TarnSettings.h"
+#include "config/TextDigest.h"
 #include "platform/CodePage.h"
 #include "serverlist/GateText.h"
-#include "config/TextDigest.h"
 
 #include <array>
 #include <openssl/rand.h>

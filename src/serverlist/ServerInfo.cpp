@@ -1,7 +1,7 @@
 #include "serverlist/ServerInfo.h"
 
-#include "serverlist/JsonRead.h"
 #include "config/TextDigest.h"
+#include "serverlist/JsonRead.h"
 
 #include <algorithm>
 
@@ -41,9 +41,17 @@ bool TServerInfo::LoadModInfoFromJSONString(const std::string& source, std::stri
 
 bool TServerInfo::LoadServerListFromJSONString(const std::string& source) {
     FSrvLstMd5 = AnsiTextMd5(source);
-    if (!FSrvlist.InitServerLst(source))
+    if (source.empty())
         return false;
-    LoadUpdateMembers(source);
+    // One parse serves the server entries and the update members.
+    const std::optional<nlohmann::json> document = ParseJsonDocument(source);
+    if (!document) {
+        FSrvlist.Clear();
+        return false;
+    }
+    if (!FSrvlist.InitServerLst(*document))
+        return false;
+    LoadUpdateMembers(*document);
     for (size_t g = 0; g < FSrvlist.Count(); ++g) {
         const TServerGroupItem& group = *FSrvlist.GetItem(g);
         for (size_t i = group.Count(); i-- > 0;) {

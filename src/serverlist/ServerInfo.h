@@ -43,7 +43,7 @@ public:
     // "LoginVerMD5", "LoginVerZip", "LoginVerKind", "LoginVerFile", "MaxClient" and
     // "UpdateItems" (which replaces the update items). A missing member keeps its value; one of
     // the wrong type is ignored with a log line.
-    void LoadUpdateMembers(const std::string& source);
+    void LoadUpdateMembers(const nlohmann::json& document);
 
     size_t FileCount() const { return FUpdateItems.Count(); }
     size_t SysFileCount() const { return CountUpdateItems(TutDownType::dtSystem); }

@@ -2,17 +2,10 @@
 #include "serverlist/JsonRead.h"
 #include "serverlist/ServerInfo.h"
 
-#include <array>
-#include <string_view>
-
 namespace tarn {
 namespace {
 
 using TJson = nlohmann::json;
-
-constexpr std::array<std::string_view, 7> kUpdateMembers = {
-    "\"LoginVerURL\"",  "\"LoginVerMD5\"", "\"LoginVerZip\"", "\"LoginVerKind\"",
-    "\"LoginVerFile\"", "\"MaxClient\"",   "\"UpdateItems\""};
 
 void WrongType(const std::string& where, const char* expected) {
     LogFormat("server list: %s ignored, not %s", where.c_str(), expected);
@@ -52,23 +45,16 @@ void ReadNumber(const TJson& object, const char* key, const std::string& where, 
 
 } // namespace
 
-void TServerInfo::LoadUpdateMembers(const std::string& source) {
-    // Most lists carry none of these, so such lists are not parsed a second time.
-    bool any = false;
-    for (std::string_view member : kUpdateMembers)
-        any = any || source.find(member) != std::string::npos;
-    if (!any)
+void TServerInfo::LoadUpdateMembers(const TJson& document) {
+    if (!document.is_object())
         return;
-    const std::optional<TJson> document = ParseJsonDocument(source);
-    if (!document || !document->is_object())
-        return;
-    ReadText(*document, "LoginVerURL", "", FLoginVerURL);
-    ReadText(*document, "LoginVerMD5", "", FLoginVerMD5);
-    ReadBool(*document, "LoginVerZip", "", FLoginVerZip);
-    ReadNumber(*document, "LoginVerKind", "", 4, FLoginVerKind);
-    ReadText(*document, "LoginVerFile", "", FLoginVerFile);
-    ReadNumber(*document, "MaxClient", "", 255, FMaxClient);
-    const TJson* items = JsonMember(*document, "UpdateItems");
+    ReadText(document, "LoginVerURL", "", FLoginVerURL);
+    ReadText(document, "LoginVerMD5", "", FLoginVerMD5);
+    ReadBool(document, "LoginVerZip", "", FLoginVerZip);
+    ReadNumber(document, "LoginVerKind", "", 4, FLoginVerKind);
+    ReadText(document, "LoginVerFile", "", FLoginVerFile);
+    ReadNumber(document, "MaxClient", "", 255, FMaxClient);
+    const TJson* items = JsonMember(document, "UpdateItems");
     if (!items)
         return;
     if (!items->is_array()) {

@@ -58,13 +58,19 @@ const nlohmann::json* JsonArrayMember(const nlohmann::json& value, const char* k
 bool TSrvlist::InitServerLst(const std::string& gameList) {
     if (gameList.empty())
         return false;
-    ClearServerGroupLst();
     const std::optional<nlohmann::json> document = ParseJsonDocument(gameList);
-    if (!document)
+    if (!document) {
+        ClearServerGroupLst();
         return false;
+    }
+    return InitServerLst(*document);
+}
+
+bool TSrvlist::InitServerLst(const nlohmann::json& document) {
+    ClearServerGroupLst();
 
     std::vector<TServerGroupItem> groups;
-    if (const nlohmann::json* groupList = JsonArrayMember(*document, "serverGroup"))
+    if (const nlohmann::json* groupList = JsonArrayMember(document, "serverGroup"))
         for (const nlohmann::json& group : *groupList)
             groups.emplace_back(JsonText(group, "name"), Low32(JsonInteger(group, "tag")),
                                 Low32(JsonInteger(group, "hide")));
@@ -72,8 +78,8 @@ bool TSrvlist::InitServerLst(const std::string& gameList) {
     // Every entry joins every group of its tag, so the entries are read once and found by tag.
     std::vector<TServerItem_JSON> items;
     std::unordered_map<int32_t, std::vector<size_t>> itemsOfTag;
-    const std::string root = JsonText(*document, "srvRoot");
-    if (const nlohmann::json* entries = JsonArrayMember(*document, "serverData")) {
+    const std::string root = JsonText(document, "srvRoot");
+    if (const nlohmann::json* entries = JsonArrayMember(document, "serverData")) {
         items.reserve(entries->size());
         for (const nlohmann::json& entry : *entries)
             if (std::optional<TServerItem_JSON> item = ReadEntry(entry, root)) {
@@ -94,14 +100,14 @@ bool TSrvlist::InitServerLst(const std::string& gameList) {
         return false;
     }
 
-    FresURL = JsonText(*document, "resURL");
-    FsceneURL = JsonText(*document, "sceneURL");
-    FgmResURL = JsonText(*document, "gmResURL");
-    FresVer = JsonText(*document, "resVer");
-    Frefer = JsonText(*document, "refer");
+    FresURL = JsonText(document, "resURL");
+    FsceneURL = JsonText(document, "sceneURL");
+    FgmResURL = JsonText(document, "gmResURL");
+    FresVer = JsonText(document, "resVer");
+    Frefer = JsonText(document, "refer");
     FsrvRoot = root;
     Fcustom.hideCopyright = 0;
-    if (const nlohmann::json* custom = JsonMember(*document, "custom"))
+    if (const nlohmann::json* custom = JsonMember(document, "custom"))
         Fcustom.hideCopyright = Low32(JsonInteger(*custom, "hideCopyright"));
 
     for (TServerGroupItem& group : groups) {

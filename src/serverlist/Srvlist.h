@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,8 @@ public:
     // answers false with the groups emptied. An entry is added to every group whose tag equals
     // its own, unless its state is 5.
     bool InitServerLst(const std::string& gameList);
+    // The same for a document already parsed.
+    bool InitServerLst(const nlohmann::json& document);
 
     void ClearServerGroupLst() { FGroup.clear(); }
     void Clear() { ClearServerGroupLst(); }
