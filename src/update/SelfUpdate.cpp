@@ -2,16 +2,13 @@
 
 #include "log/LogText.h"
 #include "platform/CodePage.h"
+#include "platform/ProcessStart.h"
 #include "platform/UserFolders.h"
 #include "update/UpdateTool.h"
 
 #include <cctype>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-extern char** environ;
+#include <optional>
 
 namespace tarn {
 namespace {
@@ -34,27 +31,30 @@ void SetWhy(std::string* why, const std::string& text) {
 
 // Puts source at destination in one rename; a source on another file system is copied beside
 // the destination first, so that the destination is never half written.
-bool MoveOver(const std::string& source, const std::string& destination, mode_t mode,
-              std::string* why) {
+bool MoveOver(const std::string& source, const std::string& destination,
+              std::optional<fs::perms> permissions, std::string* why) {
     std::error_code error;
     fs::create_directories(fs::path(destination).parent_path(), error);
-    std::string staged = source;
-    if (rename(source.c_str(), destination.c_str()) != 0) {
-        if (errno != EXDEV) {
+    fs::rename(source, destination, error);
+    if (error) {
+        if (error != std::errc::cross_device_link) {
             SetWhy(why, "cannot move " + source + " to " + destination);
             return false;
         }
-        staged = destination + ".new";
+        const std::string staged = destination + ".new";
+        error.clear();
         fs::copy_file(source, staged, fs::copy_options::overwrite_existing, error);
-        if (error || rename(staged.c_str(), destination.c_str()) != 0) {
+        if (!error)
+            fs::rename(staged, destination, error);
+        if (error) {
             fs::remove(staged, error);
             SetWhy(why, "cannot move " + source + " to " + destination);
             return false;
         }
         fs::remove(source, error);
     }
-    if (mode)
-        chmod(destination.c_str(), mode);
+    if (permissions)
+        fs::permissions(destination, *permissions, error);
     return true;
 }
 
@@ -179,14 +179,19 @@ std::string ReplaceScriptText(const TReplacePlan& plan) {
 }
 
 bool PerformReplacePlan(const TReplacePlan& plan, std::string* why) {
-    struct stat running {};
-    const mode_t mode =
-        stat(plan.RunningExe.c_str(), &running) == 0 ? (running.st_mode & 0777) : 0755;
+    // The new launcher keeps the running one's permissions, its executable bits above all.
+    std::error_code statusError;
+    const fs::file_status running = fs::status(plan.RunningExe, statusError);
+    const fs::perms mode = statusError ? fs::perms::owner_all | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec
+                                       : running.permissions() & fs::perms::mask;
     bool runningReplaced = false;
     for (size_t i = 0; i < plan.Sources.size() && i < plan.Destinations.size(); ++i) {
         const std::string& destination = plan.Destinations[i];
         const bool isLauncher = destination == plan.NewLauncher;
-        if (!MoveOver(plan.Sources[i], destination, isLauncher ? mode : 0, why))
+        if (!MoveOver(plan.Sources[i], destination,
+                      isLauncher ? std::optional<fs::perms>(mode) : std::nullopt, why))
             return false;
         runningReplaced = runningReplaced || fs::path(destination) == fs::path(plan.RunningExe);
     }
@@ -199,19 +204,15 @@ bool PerformReplacePlan(const TReplacePlan& plan, std::string* why) {
     if (WithSlash(plan.ExtractPath) != WithSlash(plan.TempFolder))
         fs::remove_all(plan.ExtractPath, error);
 
-    pid_t pid = 0;
-    const std::string launcher = plan.NewLauncher;
-    char* argv[] = {const_cast<char*>(launcher.c_str()), nullptr};
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    const int spawned = posix_spawn(&pid, launcher.c_str(), nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) {
+    const std::string& launcher = plan.NewLauncher;
+    const TStartedProcess started =
+        StartProcess({launcher, {}, fs::path(launcher).parent_path().string()});
+    if (started.Pid <= 0) {
         SetWhy(why, "cannot start " + launcher);
         return false;
     }
-    LogFormat("started the new launcher %s (pid %d)", launcher.c_str(), static_cast<int>(pid));
+    LogFormat("started the new launcher %s (pid %lld)", launcher.c_str(),
+              static_cast<long long>(started.Pid));
     return true;
 }
 
