@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace tarn {
 namespace {
@@ -22,6 +23,16 @@ std::string Quoted(const std::string& text) {
 std::string FileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Names from the server end up quoted in the replacement script; a quote, a command separator,
+// a redirection, an escape, a variable sign or a line break there would change what it runs.
+bool IsSafeInReplaceScript(const std::string& name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("\"%!&|<>^").find(c) != std::string_view::npos)
+            return false;
+    return true;
 }
 
 void SetWhy(std::string* why, const std::string& text) {
@@ -82,7 +93,7 @@ std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
         LogText("launcher update refused: no check code to verify it with");
         return std::nullopt;
     }
-    if (!IsPlainFileName(info.FLoginVerFile)) {
+    if (!IsPlainFileName(info.FLoginVerFile) || !IsSafeInReplaceScript(info.FLoginVerFile)) {
         LogFormat("launcher update refused: \"%s\" is not a plain file name",
                   info.FLoginVerFile.c_str());
         return std::nullopt;
@@ -131,6 +142,13 @@ std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
             std::string relative = source;
             if (const size_t at = relative.find(plan.ExtractPath); at != std::string::npos)
                 relative.erase(at, plan.ExtractPath.size());
+            if (!IsSafeInReplaceScript(relative)) {
+                LogFormat("launcher update refused: the entry \"%s\" is not a safe name",
+                          relative.c_str());
+                std::error_code error;
+                fs::remove_all(plan.ExtractPath, error);
+                return discard();
+            }
             plan.Destinations.push_back(environment.HomePath + relative);
         }
     } else {

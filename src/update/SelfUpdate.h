@@ -37,7 +37,8 @@ void MakeLauncherItem(const TServerInfo& info, TUpdateItem& item);
 // running executable's (letter case ignored), and answers the plan that puts it in place.
 // nullopt when there is nothing to do or the update cannot be used: no address, no check code
 // (an update that cannot be verified is refused), a launcher file name that is not a plain
-// name, a failed transfer, or a file that does not match the check code.
+// name, a failed transfer, a file that does not match the check code, or a name (the launcher
+// file or an archive entry) that the replacement script could not quote safely.
 std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
                                          const TSelfUpdateEnvironment& environment);
 

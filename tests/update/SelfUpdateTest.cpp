@@ -1,5 +1,6 @@
 #include "update/SelfUpdate.h"
 
+#include "ArchiveMaker.h"
 #include "opsim/OpsimProcess.h"
 #include "support/TestSupport.h"
 
@@ -130,13 +131,32 @@ TEST_F(SelfUpdateTest, UpdatesThatCannotBeVerifiedOrPlacedAreRefused) {
     FInfo.FLoginVerMD5.clear();
     EXPECT_TRUE(refused(FInfo));
     FInfo.FLoginVerMD5 = code;
-    for (const char* name : {"../tarnwick", "sub/tarnwick", ""}) {
+    for (const char* name : {"../tarnwick", "sub/tarnwick", "", "a\" & rd /s /q C:\\ & \"",
+                             "%COMSPEC%", "x\r\ndel *"}) {
         FInfo.FLoginVerFile = name;
         EXPECT_TRUE(refused(FInfo)) << name;
     }
     FInfo.FLoginVerFile = "tarnwick";
     FInfo.FLoginVerMD5 = "0123456789ABCDEF0123456789ABCDEF"; // differs from the served file
     EXPECT_TRUE(refused(FInfo));
+    EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), ReadFile("/bin/sleep"));
+}
+
+// Entry names become quoted paths of the replacement script, where a quote or a command
+// separator would run something else.
+TEST_F(SelfUpdateTest, AnArchiveWithAnEntryNameTheScriptCannotQuoteIsRefused) {
+    test::WriteZip(FSite / "launcher.zip",
+                   {{"tarnwick", FNewLauncher}, {"x\" & del tarnwick & \"", "payload"}});
+    FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{
+        {"downloads", {{"/launcher/launcher.zip", {{"file", FSite / "launcher.zip"}}}}}});
+    FInfo.FLoginVerURL = FOpsim->Origin() + "/launcher/launcher.zip";
+    FInfo.FLoginVerZip = true;
+    FInfo.FLoginVerMD5 = FileMd5Hex(FSite / "launcher.zip");
+    EXPECT_FALSE(UpdateMySelf(FInfo, FEnvironment));
+    std::vector<std::string> home;
+    for (const auto& entry : fs::directory_iterator(FHomePath))
+        home.push_back(entry.path().filename());
+    EXPECT_EQ(home, std::vector<std::string>{"tarnwick"});
     EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), ReadFile("/bin/sleep"));
 }
 
