@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <netinet/in.h>
@@ -422,6 +423,38 @@ TEST(HttpGet, ConnectionRefusedAndMalformedAddressesFail) {
         EXPECT_FALSE(r.Error.empty()) << url;
     }
     close(sock);
+}
+
+// A server whose certificate no authority vouches for is not talked to: the answer it would
+// give never reaches the caller.
+TEST(HttpGet, AnUntrustedCertificateFailsTheTransfer) {
+    test::TTempFolder folder;
+    const std::string cert = folder / "cert.pem", key = folder / "key.pem";
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                             " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                             key + " -out " + cert + " 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+
+    httplib::SSLClient unchecked("127.0.0.1", port);
+    unchecked.enable_server_certificate_verification(false);
+    const auto reached = unchecked.Get("/");
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(reached->body, "secret"); // the server itself answers
+
+    const THttpResponse r = HttpGet("https://127.0.0.1:" + std::to_string(port) + "/");
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Body, "");
+    EXPECT_NE(r.Error.find("certificate"), std::string::npos) << r.Error;
+    server.stop();
+    serving.join();
 }
 
 } // namespace
