@@ -217,6 +217,7 @@ TEST_F(LauncherRunTest, FullDiskIsReportedAndTheNextStartCompletesTheClient) {
     };
     const std::vector<TCase> cases = {
         {"transfer", ClientPackage(3, 4 << 20), [](uintmax_t) { return 4 << 20; }, false},
+        // The transfer writes through a 1 MiB buffer; this limit falls within its last fill.
         {"last buffered bytes", ClientPackage(3, (4 << 20) + 300000),
          [](uintmax_t size) { return size - 100000; }, false},
         {"unpacking",
