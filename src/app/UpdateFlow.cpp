@@ -104,6 +104,7 @@ void TUpdateFlow::OpenDown(bool bo360) {
     FShared.CurrentJob = nullptr;
     FShared.CurrentIndex = 0;
     FShared.JobCount = 0;
+    FShared.PassFailed = false;
     FShared.SetStatusText({});
     FMirror = TDownMirror();
     FWorker = std::make_unique<TDownLoads>(FShared, Environment(), bo360, false);

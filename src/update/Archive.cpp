@@ -11,6 +11,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <memory>
 #include <openssl/rand.h>
@@ -55,6 +56,17 @@ void SetWhy(std::string* why, const std::string& text) {
 std::string ArchiveError(archive* a) {
     const char* text = archive_error_string(a);
     return text ? text : "unknown archive error";
+}
+
+// A failure of the disk writer, with the system's reason, which tells a full disk apart.
+std::string WriteFailure(archive* writer, const std::string& name, int* writeError) {
+    const int error = archive_errno(writer);
+    if (writeError)
+        *writeError = error;
+    std::string text = name + ": " + ArchiveError(writer);
+    if (error > 0)
+        text += std::string(" (") + std::strerror(error) + ")";
+    return text;
 }
 
 // Only the formats updates arrive in, so that other parsers never see outside input.
@@ -145,7 +157,7 @@ std::optional<std::string> RealFolder(const std::string& folder, std::string* wh
 }
 
 bool CopyData(archive* reader, archive* writer, const std::string& name, int64_t size,
-              const TExtractProgress& progress, std::string* why) {
+              const TExtractProgress& progress, std::string* why, int* writeError) {
     const void* block = nullptr;
     size_t length = 0;
     la_int64_t offset = 0;
@@ -163,7 +175,7 @@ bool CopyData(archive* reader, archive* writer, const std::string& name, int64_t
             return false;
         }
         if (archive_write_data_block(writer, block, length, offset) < ARCHIVE_WARN) {
-            SetWhy(why, name + ": " + ArchiveError(writer));
+            SetWhy(why, WriteFailure(writer, name, writeError));
             return false;
         }
         written = offset + static_cast<int64_t>(length);
@@ -234,7 +246,7 @@ std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& path, s
 }
 
 bool ExtractArchive(const std::string& path, const std::string& folder,
-                    const TExtractProgress& progress, std::string* why) {
+                    const TExtractProgress& progress, std::string* why, int* writeError) {
     const std::optional<std::string> target = RealFolder(folder, why);
     if (!target)
         return false;
@@ -273,14 +285,14 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
         archive_entry_set_perm(entry,
                                (archive_entry_perm(entry) & 0777) | (isFolder ? 0700 : 0600));
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN) {
-            SetWhy(why, stored + ": " + ArchiveError(writer.get()));
+            SetWhy(why, WriteFailure(writer.get(), stored, writeError));
             return false;
         }
-        if (!isFolder &&
-            !CopyData(reader.get(), writer.get(), stored, archive_entry_size(entry), progress, why))
+        if (!isFolder && !CopyData(reader.get(), writer.get(), stored, archive_entry_size(entry),
+                                   progress, why, writeError))
             return false;
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) {
-            SetWhy(why, stored + ": " + ArchiveError(writer.get()));
+            SetWhy(why, WriteFailure(writer.get(), stored, writeError));
             return false;
         }
     }
@@ -296,8 +308,8 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
 }
 
 bool UnZipTo(const std::string& archive, const std::string& folder,
-             const TExtractProgress& progress, std::string* why) {
-    return ExtractArchive(archive, folder, progress, why);
+             const TExtractProgress& progress, std::string* why, int* writeError) {
+    return ExtractArchive(archive, folder, progress, why, writeError);
 }
 
 std::string NewGuidText() {

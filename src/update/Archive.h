@@ -36,15 +36,18 @@ std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& archive
 // stored folders, replacing existing files and keeping the stored permission bits and times.
 // Entries that are links, devices or whose names leave the folder are refused: they are
 // skipped, nothing is written for them, and the answer is false. An error stops the
-// extraction and leaves what was written in place. false with the reason on any failure.
+// extraction and leaves what was written in place. false with the reason on any failure; when a
+// file could not be written, writeError receives the system's error number (ENOSPC, EFBIG, ...).
 bool ExtractArchive(const std::string& archive, const std::string& folder,
-                    const TExtractProgress& progress = {}, std::string* why = nullptr);
+                    const TExtractProgress& progress = {}, std::string* why = nullptr,
+                    int* writeError = nullptr);
 
 // ZIP extraction of the client packages and the first-aid kit: every entry is selected (the
 // "*.*" mask matches every name), stored folders are recreated, files overwritten, attributes
 // kept.
 bool UnZipTo(const std::string& archive, const std::string& folder,
-             const TExtractProgress& progress = {}, std::string* why = nullptr);
+             const TExtractProgress& progress = {}, std::string* why = nullptr,
+             int* writeError = nullptr);
 
 // A new folder in the system temporary folder named by 32 upper-case hexadecimal digits of a
 // fresh random GUID, with a trailing '/'. nullopt when it cannot be made.

@@ -52,6 +52,10 @@ void TDownShared::SetStatusText(std::string text) {
     FStatusText = std::move(text);
 }
 
+std::string UnpackingMarker(const std::string& archive) {
+    return archive + ".unpacking";
+}
+
 TKitNames KitNames(bool bo64) {
     const std::string bits = bo64 ? "64" : "32";
     return {"360compkill_" + bits + ".zip", "360compkill_" + bits,
@@ -76,11 +80,16 @@ void TDownLoadFile::DownLoad() {
         if (FFileType != TFileType::ftZip)
             return;
         FDownLoadStep = TDownLoadStep::dUnZipFile;
+        const std::string marker = UnpackingMarker(FFullName);
+        if (!WriteFileAtomically(marker, {}, 0644))
+            LogFormat("cannot mark the unpacking of %s", FFullName.c_str());
         if (UnZipTo()) {
             if (!FEnvironment.Morrow)
                 ModifyExeFileName(FFilePath, FEnvironment.AppName, FEnvironment.FileDescription);
             if (!FVersionFile.empty() && !WriteFileAtomically(FVersionFile, FVersionText, 0644))
                 LogFormat("cannot save %s", FVersionFile.c_str());
+            std::error_code ignored;
+            fs::remove(marker, ignored);
             FFinish = true;
             return;
         }
@@ -95,6 +104,8 @@ bool TDownLoadFile::HttpDownload() {
     const std::function<bool()> outer = options.Stopped;
     options.Stopped = [this, outer] { return FStop || (outer && outer()); };
     const TResumeOutcome outcome = DownloadWithResume(FUrl, FFullName, FWork, options);
+    if (outcome.WriteError != 0)
+        FWriteError = outcome.WriteError;
     if (!outcome.Complete()) {
         LogFormat("download %s: %s", FUrl.c_str(), outcome.Error.c_str());
         return false;
@@ -113,7 +124,7 @@ bool TDownLoadFile::UnZipTo() {
             FWork.Position = percent;
             return !FStop;
         },
-        &why);
+        &why, &FWriteError);
     if (!done)
         LogFormat("unzip %s: %s", FFullName.c_str(), why.c_str());
     return done;
@@ -219,16 +230,42 @@ TDownLoadFile& TDownLoads::Queue(std::string name, std::string fullName, std::st
     return *FFileList.back();
 }
 
+bool TDownLoads::WaitForClientFolder() {
+    FClientLock = std::make_unique<TFileLock>(FEnvironment.ClientFolder + kClientUpdateLock);
+    if (!FClientLock->Opened()) {
+        // The pass cannot write there either; it goes on and reports that.
+        LogFormat("no update lock in %s", FEnvironment.ClientFolder.c_str());
+        return true;
+    }
+    bool told = false;
+    while (!FClientLock->TryLock()) {
+        if (FStopped)
+            return false;
+        if (!told) {
+            told = true;
+            LogFormat("another launcher updates %s; waiting", FEnvironment.ClientFolder.c_str());
+            FShared.SetStatusText("另一个登陆器正在更新客户端，请稍候...");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 void TDownLoads::GetUpgrade() {
+    if (!FClientLock && !WaitForClientFolder())
+        return;
     FShared.SetStatusText("正在取得更新信息...");
     const std::string& folder = FEnvironment.ClientFolder;
     try {
         const std::string client = folder + (FEnvironment.Morrow ? "Velsaro.exe" : "Game.exe");
+        const std::string name = FEnvironment.Morrow ? kMorrowFullPackage : kFullPackage;
+        const bool unpackingCut = Exists(UnpackingMarker(folder + name));
+        if (unpackingCut)
+            LogFormat("the last unpacking of %s did not finish", name.c_str());
         // A package already on disk is kept: the transfer continues it when the server
         // confirms it is the same document, and starts it over otherwise.
-        if (!Exists(client) || FRepair) {
+        if (!Exists(client) || FRepair || unpackingCut) {
             FRepair = false;
-            const std::string name = FEnvironment.Morrow ? kMorrowFullPackage : kFullPackage;
             Queue(name, folder + name, FEnvironment.WinURL + name + FEnvironment.ResVer, folder);
         }
         const THttpResponse version = FetchText(FEnvironment.WinURL + kPackageVersionFile);
@@ -305,7 +342,18 @@ void TDownLoads::DownLoadAll() {
 }
 
 void TDownLoads::StartInOne() {
-    FShared.SetStatusText("更新完成...");
+    const auto unfinished = std::find_if(FFileList.begin(), FFileList.end(),
+                                         [](const auto& job) { return !job->FFinish; });
+    std::string status = "更新完成...";
+    if (unfinished != FFileList.end() && !FStopped) {
+        // A job left unfinished is said so, with a full disk named as the cause.
+        status = IsDiskFullError((*unfinished)->FWriteError)
+                     ? "更新未完成：磁盘空间不足，请清理磁盘后重新打开登陆器"
+                     : "更新未完成，请检查网络后重新打开登陆器";
+        FShared.PassFailed = true;
+    }
+    FShared.SetStatusText(status);
+    LogFormat("download pass: %s", status.c_str());
     const std::string path = FEnvironment.EnvFilePath ? FEnvironment.EnvFilePath() : std::string();
     if (!path.empty() && Exists(path)) {
         const nlohmann::ordered_json env = {

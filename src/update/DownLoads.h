@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/HttpClient.h"
+#include "platform/FileLock.h"
 #include "update/ResumeDownload.h"
 
 #include <atomic>
@@ -35,6 +36,7 @@ public:
     std::atomic<TDownLoadFile*> CurrentJob = nullptr;
     std::atomic<int> CurrentIndex = 0;
     std::atomic<int> JobCount = 0;
+    std::atomic<bool> PassFailed = false; // a job of the pass was left unfinished
 
     std::string GetStatusText() const;
     void SetStatusText(std::string text);
@@ -93,6 +95,7 @@ public:
     TTransferCounters FWork; // Position/Total: bytes, or the per-file percentage while unpacking
     std::atomic<TDownLoadStep> FDownLoadStep = TDownLoadStep::dDownLoad;
     bool FDownFinish = false;
+    int FWriteError = 0; // the system's error number of the last failed write to disk
 
 private:
     const TDownEnvironment& FEnvironment;
@@ -128,6 +131,8 @@ public:
 private:
     // A GET of a small text, given up when the pass is stopped.
     THttpResponse FetchText(const std::string& url);
+    // Waits until no other launcher updates the client folder; false when stopped meanwhile.
+    bool WaitForClientFolder();
     TDownLoadFile& Queue(std::string name, std::string fullName, std::string url,
                          std::string filePath);
 
@@ -137,6 +142,7 @@ private:
     bool Fbo360;
     std::vector<std::unique_ptr<TDownLoadFile>> FFileList;
     std::vector<std::string> FConfigFileList; // stays empty
+    std::unique_ptr<TFileLock> FClientLock;   // held for the rest of a client-package pass
     std::atomic<bool> FTerminated = false;
     std::atomic<bool> FStopped = false;
 };
@@ -146,6 +152,13 @@ inline constexpr char kFullPackage[] = "mod_brisk.zip";
 inline constexpr char kMorrowFullPackage[] = "Velsaro.zip";
 inline constexpr char kPackageVersionFile[] = "mod_brisk_version.txt";
 inline constexpr char kPatchPackage[] = "mod_brisk_patch.zip";
+// In the client folder: launchers of other titles sharing it take turns on it.
+inline constexpr char kClientUpdateLock[] = "tarnwick-update.lock";
+
+// Beside an archive while it is unpacked: an unpacking cut short (the launcher killed, the disk
+// full) leaves it, so the next pass unpacks the archive again instead of taking the client as
+// complete.
+std::string UnpackingMarker(const std::string& archive);
 
 // Names of the first-aid kit for a variant.
 struct TKitNames {

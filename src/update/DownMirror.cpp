@@ -89,7 +89,7 @@ TMirrorFrame TDownMirror::Tick(TDownShared& shared, int64_t nowMs) {
         frame.FillBars = true;
         shared.DownState = kDownClosing;
     } else if (state == kDownClosing) {
-        frame.Colour = FColour = kColourLime;
+        frame.Colour = FColour = shared.PassFailed ? kColourRed : kColourLime;
         frame.Closing = true;
     }
     return frame;

@@ -11,6 +11,7 @@ namespace tarn {
 // Label colours of the download mirror (TColor values, 0x00BBGGRR).
 inline constexpr uint32_t kColourYellow = 0x0000FFFF;
 inline constexpr uint32_t kColourLime = 0x0000FF00;
+inline constexpr uint32_t kColourRed = 0x000000FF;
 
 // A bar's range and position.
 struct TBarState {

@@ -2,8 +2,10 @@
 
 #include "platform/Files.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -134,7 +136,8 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
             return true; // not a body for the file: it stays in memory
         }
         if (!out) {
-            refusal = "cannot write " + file;
+            outcome.WriteError = errno;
+            refusal = "cannot write " + file + ": " + std::strerror(errno);
             return false;
         }
         std::setvbuf(out.get(), buffer.get(), _IOFBF, kWriteBuffer);
@@ -142,7 +145,8 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     };
     http.BodySink = [&](std::string_view chunk) {
         if (!out || std::fwrite(chunk.data(), 1, chunk.size(), out.get()) != chunk.size()) {
-            refusal = "cannot write " + file;
+            outcome.WriteError = errno;
+            refusal = "cannot write " + file + ": " + std::strerror(errno);
             return false;
         }
         counters.Position += static_cast<int64_t>(chunk.size());
@@ -151,7 +155,12 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     http.OnProgress = [&](uint64_t, uint64_t) { return !(options.Stopped && options.Stopped()); };
 
     const THttpResponse response = HttpGet(url, http);
-    const bool written = out && std::fflush(out.get()) == 0;
+    const bool opened = out != nullptr;
+    // The last buffered bytes reach the disk here; a full disk may refuse just these.
+    if (opened && std::fflush(out.get()) != 0 && refusal.empty()) {
+        outcome.WriteError = errno;
+        refusal = "cannot write " + file + ": " + std::strerror(errno);
+    }
     out.reset();
     outcome.Status = response.Status;
     if (options.Stopped && options.Stopped()) {
@@ -177,7 +186,7 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
         outcome.Error = response.Error;
         return TAttempt::atFailed;
     }
-    if (response.Status == 200 && !written) {
+    if (response.Status == 200 && !opened) {
         // An empty 200 body never opened the file: the document is empty now.
         TFile(std::fopen(file.c_str(), "wb"), &std::fclose);
         SaveValidator(file, response.Headers);

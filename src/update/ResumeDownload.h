@@ -32,6 +32,7 @@ struct TResumeOutcome {
     TResumeResult Result = TResumeResult::rrFailed;
     long Status = 0;
     std::string Error;
+    int WriteError = 0; // the system's error number when the file could not be written
     bool Complete() const { return Result == TResumeResult::rrComplete; }
 };
 

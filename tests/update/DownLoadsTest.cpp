@@ -65,8 +65,10 @@ protected:
             if (frame.Text && !frame.Text->empty() &&
                 (shown.empty() || shown.back() != *frame.Text))
                 shown.push_back(*frame.Text);
-            if (frame.Closing)
+            if (frame.Closing) {
+                FClosingColour = frame.Colour;
                 break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         thread.join();
@@ -78,6 +80,7 @@ protected:
     test::TTempFolder FClient;
     std::unique_ptr<test::TOpsimProcess> FOpsim;
     size_t FJobs = 0;
+    uint32_t FClosingColour = 0;
 };
 
 TEST_F(DownLoadsTest, AMissingClientIsFetchedPatchedAndThenLeftAlone) {
@@ -106,13 +109,16 @@ TEST_F(DownLoadsTest, AFailedPatchKeepsTheOldVersionSoTheNextPassTriesAgain) {
     StartOpsim(true);
     WriteFile(FClient / "Game.exe", "client 1.0");
     WriteFile(FClient / "mod_brisk_version.txt", R"({"version":"1.1"})");
-    RunPass();
+    // The pass says that it did not finish, in red, instead of "更新完成...".
+    EXPECT_EQ(RunPass().back(), "更新未完成，请检查网络后重新打开登陆器");
+    EXPECT_EQ(FClosingColour, kColourRed);
     EXPECT_EQ(FJobs, 1u);
     EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.1"})");
     EXPECT_FALSE(fs::exists(FClient / "data/a.dat"));
 
     StartOpsim(false);
-    RunPass();
+    EXPECT_EQ(RunPass().back(), "更新完成...");
+    EXPECT_EQ(FClosingColour, kColourLime);
     EXPECT_EQ(FJobs, 1u);
     EXPECT_EQ(ReadFile(FClient / "data/a.dat"), "patched data");
     EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.2"})");
