@@ -34,6 +34,13 @@ bool HasExeExtension(const std::string& name) {
     return name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".EXE";
 }
 
+// Kept beside a package while it is being unpacked: a client left half unpacked (a damaged
+// package, a launcher ended mid-way) has its executable but not the rest, so the next pass
+// must unpack the package again even though the client looks present.
+std::string UnpackingMark(const std::string& archive) {
+    return archive + ".unpacking";
+}
+
 bool IsUtf8(std::string_view text) {
     // A decode that needs no replacement character round-trips.
     const std::u16string wide = Utf8ToUtf16(text);
@@ -76,7 +83,11 @@ void TDownLoadFile::DownLoad() {
         if (FFileType != TFileType::ftZip)
             return;
         FDownLoadStep = TDownLoadStep::dUnZipFile;
+        if (!WriteFileAtomically(UnpackingMark(FFullName), "", 0644))
+            LogFormat("cannot mark %s", FFullName.c_str());
         if (UnZipTo()) {
+            std::error_code ignored;
+            fs::remove(UnpackingMark(FFullName), ignored);
             if (!FEnvironment.Morrow)
                 ModifyExeFileName(FFilePath, FEnvironment.AppName, FEnvironment.FileDescription);
             if (!FVersionFile.empty() && !WriteFileAtomically(FVersionFile, FVersionText, 0644))
@@ -226,9 +237,9 @@ void TDownLoads::GetUpgrade() {
         const std::string client = folder + (FEnvironment.Morrow ? "Velsaro.exe" : "Game.exe");
         // A package already on disk is kept: the transfer continues it when the server
         // confirms it is the same document, and starts it over otherwise.
-        if (!Exists(client) || FRepair) {
+        const std::string name = FEnvironment.Morrow ? kMorrowFullPackage : kFullPackage;
+        if (!Exists(client) || FRepair || Exists(UnpackingMark(folder + name))) {
             FRepair = false;
-            const std::string name = FEnvironment.Morrow ? kMorrowFullPackage : kFullPackage;
             Queue(name, folder + name, FEnvironment.WinURL + name + FEnvironment.ResVer, folder);
         }
         const THttpResponse version = FetchText(FEnvironment.WinURL + kPackageVersionFile);
@@ -305,7 +316,11 @@ void TDownLoads::DownLoadAll() {
 }
 
 void TDownLoads::StartInOne() {
-    FShared.SetStatusText("更新完成...");
+    // A job that did not install its package must not end the pass as done.
+    const auto failed = std::find_if(FFileList.begin(), FFileList.end(),
+                                     [](const auto& job) { return !job->FFinish; });
+    FShared.SetStatusText(failed == FFileList.end() ? "更新完成..."
+                                                    : "更新失败：" + (*failed)->FFileName);
     const std::string path = FEnvironment.EnvFilePath ? FEnvironment.EnvFilePath() : std::string();
     if (!path.empty() && Exists(path)) {
         const nlohmann::ordered_json env = {

@@ -106,7 +106,7 @@ TEST_F(DownLoadsTest, AFailedPatchKeepsTheOldVersionSoTheNextPassTriesAgain) {
     StartOpsim(true);
     WriteFile(FClient / "Game.exe", "client 1.0");
     WriteFile(FClient / "mod_brisk_version.txt", R"({"version":"1.1"})");
-    RunPass();
+    EXPECT_EQ(RunPass().back(), "更新失败：mod_brisk_patch.zip");
     EXPECT_EQ(FJobs, 1u);
     EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.1"})");
     EXPECT_FALSE(fs::exists(FClient / "data/a.dat"));
