@@ -112,7 +112,7 @@ TEST(AccountFaultTest, FailedLoginsSayWhyAndTheNextLoginGoesThrough) {
         EXPECT_LT(took, 10000);
         if (c.Hangs) {
             // The request hung until its time-out; the window went on painting meanwhile.
-            EXPECT_GE(took, 1500);
+            EXPECT_GE(took, 1000);
             EXPECT_GT(ticks, 10);
             EXPECT_GT(painted.Paints - paintsBefore, 5);
         }

@@ -218,7 +218,9 @@ TEST_F(DownloadFaultTest, InterruptedTransfersResumeToTheServedBytes) {
             PublishPackage("client 2", expected);
         }
         EXPECT_EQ(RunPass(), "更新完成...");
-        EXPECT_EQ(LastPackageAnswer(), c.LastAnswer);
+        // The host may log the last answer a moment after the launcher has read it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LastPackageAnswer() == c.LastAnswer; }, 5000))
+            << LastPackageAnswer();
         EXPECT_TRUE(
             Installed(c.Between == bPublishAnotherPackage ? "client 2" : "client 1", expected));
         ExpectNothingOutsideTheClient();
