@@ -6,8 +6,9 @@
 
 namespace tarn {
 
-THttpResponse PostAccountRequest(const std::string& url, const TEntryList& list) {
-    return HttpPost(url, FormBody(list), AccountPostOptions());
+THttpResponse PostAccountRequest(const std::string& url, const TEntryList& list,
+                                 const THttpOptions& options) {
+    return HttpPost(url, FormBody(list), options);
 }
 
 std::string SendLogLine(const TEntryList& list) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/AccountService.h"
 #include "account/RequestFields.h"
 #include "net/HttpClient.h"
 
@@ -7,9 +8,10 @@
 
 namespace tarn {
 
-// Posts a signed list to an account service address as a form (AccountPostOptions). Blocks, so
-// callers run it beside the window.
-THttpResponse PostAccountRequest(const std::string& url, const TEntryList& list);
+// Posts a signed list to an account service address as a form (AccountPostOptions unless given).
+// Blocks, so callers run it beside the window.
+THttpResponse PostAccountRequest(const std::string& url, const TEntryList& list,
+                                 const THttpOptions& options = AccountPostOptions());
 
 // The log lines of a request and of its reply. Secret values (passwords, codes, tokens,
 // credentials, session ids) are masked, also inside "ext", which is logged decoded.

@@ -93,8 +93,8 @@ THttpResponse TAccountFlow::PostBesideWindow(const std::string& url, const TEntr
     // input reaches it: the flow goes on only with the reply.
     THttpResponse response;
     QEventLoop loop;
-    std::thread worker([&response, &loop, &url, &list] {
-        response = PostAccountRequest(url, list);
+    std::thread worker([&response, &loop, &url, &list, options = FPostOptions] {
+        response = PostAccountRequest(url, list, options);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     {

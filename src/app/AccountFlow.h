@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/AccountRequests.h"
+#include "account/AccountService.h"
 #include "app/AccountRequests.h"
 #include "net/HttpClient.h"
 
@@ -58,6 +59,9 @@ public:
 
     // The millisecond tick counter the countdown and the poll limit read.
     void SetTickSource(std::function<uint32_t()> tick) { FTick = std::move(tick); }
+    // How long a request may take in all before it is given up (the service's own limit unless
+    // set), so that a silent service can be waited out quickly.
+    void SetPostTimeoutMs(long ms) { FPostOptions.TimeoutMs = ms; }
 
 private:
     // Posts a request and checks its reply; on failure the player has been told.
@@ -71,6 +75,7 @@ private:
 
     TuClientApp& FApp;
     std::function<uint32_t()> FTick;
+    THttpOptions FPostOptions = AccountPostOptions();
     int FBusy = 0; // message boxes, dialogs and requests of this flow open right now
 };
 

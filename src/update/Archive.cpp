@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <locale.h>
 #include <memory>
 #include <openssl/rand.h>
@@ -170,7 +171,8 @@ bool CopyData(archive* reader, archive* writer, const std::string& name, int64_t
         const int read = archive_read_data_block(reader, &block, &length, &offset);
         if (read == ARCHIVE_EOF)
             break;
-        if (read < ARCHIVE_WARN) {
+        // A warning here is a damaged entry (a bad CRC): its bytes are not the stored ones.
+        if (read != ARCHIVE_OK) {
             SetWhy(why, name + ": " + ArchiveError(reader));
             return false;
         }
@@ -289,8 +291,13 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
             return false;
         }
         if (!isFolder && !CopyData(reader.get(), writer.get(), stored, archive_entry_size(entry),
-                                   progress, why, writeError))
+                                   progress, why, writeError)) {
+            // What was written of it is not the entry; nobody may take it for the file.
+            archive_write_finish_entry(writer.get());
+            std::error_code ignored;
+            std::filesystem::remove(*target + *name, ignored);
             return false;
+        }
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) {
             SetWhy(why, WriteFailure(writer.get(), stored, writeError));
             return false;

@@ -179,9 +179,13 @@ void TUpdateTool::Download() {
         Print("更新失败：" + name);
         return;
     }
-    Print("更新完成：" + name);
-    if (!Setup())
+    // Done only once installed: a fetched archive whose entries were refused installs nothing.
+    if (!Setup()) {
         LogFormat("update %s: not installed", name.c_str());
+        Print("更新失败：" + name);
+        return;
+    }
+    Print("更新完成：" + name);
 }
 
 bool TUpdateTool::UnpackArchive() {

@@ -111,6 +111,26 @@ TEST(ArchiveTest, UnZipToRecreatesFoldersOverwritesAndKeepsOtherFilesAndModes) {
     EXPECT_FALSE(UnZipTo(temp / "broken.zip", target));
 }
 
+// An entry whose bytes fail their check fails the extraction, and what was written of it is
+// gone; the entries before it stay.
+TEST(ArchiveTest, ADamagedEntryFailsAndIsNotLeftBehind) {
+    test::TTempFolder temp;
+    std::string data(100000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 2654435761u >> 13);
+    test::WriteZip(temp / "package.zip", {{"first.txt", "fine"}, {"data.pak", data}});
+    std::string bytes = ReadFile(temp / "package.zip");
+    for (size_t at = bytes.size() / 2; at < bytes.size() / 2 + 32; ++at)
+        bytes[at] = static_cast<char>(~bytes[at]);
+    WriteFile(temp / "package.zip", bytes);
+
+    std::string why;
+    EXPECT_FALSE(ExtractArchive(temp / "package.zip", temp / "out", {}, &why));
+    EXPECT_NE(why.find("data.pak"), std::string::npos) << why;
+    EXPECT_EQ(ReadFile(temp / "out/first.txt"), "fine");
+    EXPECT_FALSE(fs::exists(temp / "out/data.pak"));
+}
+
 TEST(ArchiveTest, RarFixturesListAndExtract) {
     struct TCase {
         const char* File;
