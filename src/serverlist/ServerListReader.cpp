@@ -53,13 +53,20 @@ nlohmann::json ToJson(element value) {
     return nullptr;
 }
 
-// JsonText's rule.
-std::string Text(const TMember& member) {
+// JsonText's rule, written into a field in place.
+void ReadText(const TMember& member, std::string& into) {
     if (!member || member->is_null())
-        return {};
-    if (member->is_string())
-        return std::string(member->get_string().value_unsafe());
-    return ToJson(*member).dump();
+        into.clear();
+    else if (member->is_string())
+        into.assign(member->get_string().value_unsafe());
+    else
+        into = ToJson(*member).dump();
+}
+
+std::string Text(const TMember& member) {
+    std::string text;
+    ReadText(member, text);
+    return text;
 }
 
 // JsonInteger's rule.
@@ -109,8 +116,13 @@ std::array<TMember, N> NamedMembers(element value, const std::array<std::string_
     std::array<TMember, N> members;
     if (value.is_object())
         for (simdjson::dom::key_value_pair member : ObjectOf(value))
-            if (auto found = std::find(keys.begin(), keys.end(), member.key); found != keys.end())
-                members[static_cast<size_t>(found - keys.begin())] = member.value;
+            for (size_t i = 0; i < N; ++i)
+                // The first letter settles most comparisons without a call to compare.
+                if (member.key.size() == keys[i].size() && member.key[0] == keys[i][0] &&
+                    member.key == keys[i]) {
+                    members[i] = member.value;
+                    break;
+                }
     return members;
 }
 
@@ -130,12 +142,12 @@ bool ReadEntry(element entry, TServerItem_JSON& item) {
     item.Fport = std::to_string(Low32(Integer(of(ekPort))));
     item.Fstate = std::to_string(state);
     item.Fmainsrvid = Low32(Integer(of(ekMainSrvid)));
-    item.Fsrvname = Text(of(ekName));
-    item.Furlsuffix = Text(of(ekUrlSuffix));
-    item.Fsrvip = Text(of(ekHost));
-    item.FColor = Text(members[ekColor]);
-    item.Fbeta = Text(members[ekBeta]);
-    item.Fportxy = Text(members[ekProxyPort]);
+    ReadText(of(ekName), item.Fsrvname);
+    ReadText(of(ekUrlSuffix), item.Furlsuffix);
+    ReadText(of(ekHost), item.Fsrvip);
+    ReadText(members[ekColor], item.FColor);
+    ReadText(members[ekBeta], item.Fbeta);
+    ReadText(members[ekProxyPort], item.Fportxy);
     return true;
 }
 

@@ -47,7 +47,8 @@ public:
     TServerGroupItem(std::string name, int32_t tag, int32_t hide)
         : FName(std::move(name)), FTag(tag), FHide(hide) {}
 
-    void AddItem(TServerItem_JSON item) { FserverData.push_back(std::move(item)); }
+    void AddItem(const TServerItem_JSON& item) { FserverData.push_back(item); }
+    void AddItem(TServerItem_JSON&& item) { FserverData.push_back(std::move(item)); }
     void Reserve(size_t count) { FserverData.reserve(count); }
     // nullptr for an index out of range.
     const TServerItem_JSON* GetItem(size_t index) const {
