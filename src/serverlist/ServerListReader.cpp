@@ -190,30 +190,36 @@ TServerListText ReadDocument(element document) {
     return read;
 }
 
+// simdjson counts the levels of a document so that a maxDepth of kMaxJsonDepth refuses every
+// document nested deeper, and also the few that are exactly that deep with something other than
+// an empty container at the bottom.
+std::optional<TServerListText> ReadParsed(std::string_view json, size_t maxDepth) {
+    simdjson::dom::parser parser;
+    element document;
+    if (parser.allocate(std::max(json.size(), simdjson::dom::MINIMAL_DOCUMENT_CAPACITY),
+                        maxDepth) != simdjson::SUCCESS ||
+        parser.parse(json.data(), json.size()).get(document) != simdjson::SUCCESS)
+        return std::nullopt;
+    return ReadDocument(document);
+}
+
 } // namespace
 
 std::optional<TServerListText> ReadServerListText(std::string_view text) {
     // nlohmann-json skips a byte-order mark before the document.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    const std::string_view json = text.starts_with(kByteOrderMark) ? text.substr(3) : text;
-    simdjson::dom::parser parser;
-    if (parser.allocate(std::max(json.size(), simdjson::dom::MINIMAL_DOCUMENT_CAPACITY),
-                        kMaxJsonDepth) != simdjson::SUCCESS)
-        return std::nullopt;
-    element document;
-    if (parser.parse(json.data(), json.size()).get(document) == simdjson::SUCCESS)
-        return ReadDocument(document);
+    if (std::optional<TServerListText> read =
+            ReadParsed(text.starts_with(kByteOrderMark) ? text.substr(3) : text, kMaxJsonDepth))
+        return read;
 
-    // simdjson refuses a few texts that nlohmann-json takes: integers beyond 64 bits (read as
-    // fractional numbers there) and a NUL byte after the document (where it stops reading).
-    // Written back by nlohmann-json, such a text reads here as it reads there.
+    // Besides those, simdjson refuses a few texts that nlohmann-json takes: integers beyond 64
+    // bits (fractional numbers there) and a NUL byte after the document (where it stops reading).
+    // Parsed within the depth bound and written back by nlohmann-json, such a text reads here as
+    // it reads there.
     const std::optional<nlohmann::json> parsed = ParseJsonDocument(text);
     if (!parsed)
         return std::nullopt;
-    const std::string plain = parsed->dump();
-    if (parser.parse(plain).get(document) != simdjson::SUCCESS)
-        return std::nullopt;
-    return ReadDocument(document);
+    return ReadParsed(parsed->dump(), kMaxJsonDepth + 1);
 }
 
 } // namespace tarn
