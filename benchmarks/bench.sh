@@ -156,8 +156,8 @@ serverlist_rows() {
     r=$(ratio "$o" "$p")
     row "20 000 servers in 200 groups: load" "$(printf %.1f "$o") ms" \
         "$(printf %.1f "$p") ms (nlohmann-json parse)" "${r}×" "≤ 0.5×" "$(at_most "$r" 0.5)"
-    # A process of its own: once the tree's tens of thousands of nodes are freed, later loads in
-    # the same process fault their fresh memory in again and read slower than a load does.
+    # A process of its own: once the tree's tens of thousands of nodes are freed, a load in the
+    # same process has to fault its memory in afresh, which would skew the load row.
     gbench "$bench/tarn_serverlist_benchmark" '^FillAndPaintServerTree$'
     t=$(gmedian FillAndPaintServerTree)
     extra=$(awk -v t="$t" -v o="$o" 'BEGIN { if (o == 0) print "nan"; else printf "%.0f", 100 * t / o }')
