@@ -150,13 +150,19 @@ gmedian() { awk -F, -v n="\"$1_median\"" '$1 == n { print $4 }' "$work/gbench.cs
 serverlist_rows() {
     log "server list"
     gbench "$bench/tarn_serverlist_benchmark" '^(LoadLargeServerList|ParseLargeServerListOnly)$'
-    local o p r
+    local o p r t extra
     o=$(gmedian LoadLargeServerList)
     p=$(gmedian ParseLargeServerListOnly)
     r=$(ratio "$o" "$p")
     row "20 000 servers in 200 groups: load" "$(printf %.1f "$o") ms" \
         "$(printf %.1f "$p") ms (nlohmann-json parse)" "${r}×" "≤ 0.5×" "$(at_most "$r" 0.5)"
-    not_measured "the same list: tree filled and painted" "the load above" "≤ +30 %"
+    # A process of its own: once the tree's tens of thousands of nodes are freed, a load in the
+    # same process has to fault its memory in afresh, which would skew the load row.
+    gbench "$bench/tarn_serverlist_benchmark" '^FillAndPaintServerTree$'
+    t=$(gmedian FillAndPaintServerTree)
+    extra=$(awk -v t="$t" -v o="$o" 'BEGIN { if (o == 0) print "nan"; else printf "%.0f", 100 * t / o }')
+    row "the same list: tree filled and painted" "$(printf %.1f "$t") ms" \
+        "$(printf %.1f "$o") ms (the load above)" "+${extra} %" "≤ +30 %" "$(at_most "$extra" 30)"
 }
 
 skin_rows() {

@@ -3,6 +3,7 @@
 #include "app/ClientApp.h"
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
+#include "app/ServerListView.h"
 #include "log/LogText.h"
 #include "platform/HostAddress.h"
 #include "platform/TickCount.h"
@@ -25,6 +26,30 @@ QString NodeText(const TServerItem& item) {
 }
 
 } // namespace
+
+TServerListView ServerListView(const TServerList& list, int32_t savedServerId) {
+    std::unordered_map<const TServerItem*, int> indexOf;
+    for (size_t i = 0; i < list.Count(); ++i)
+        indexOf[&list.Items(i)] = static_cast<int>(i);
+
+    TServerListView view;
+    for (const TServerTreeEntry& entry : GroupServersByName(list)) {
+        if (entry.IsGroupHeader) {
+            view.Nodes.push_back({true, QString::fromStdString(entry.GroupName), -1, true});
+            continue;
+        }
+        const int index = indexOf.at(entry.Item);
+        const QString text = NodeText(*entry.Item);
+        view.Nodes.push_back({false, text, index, entry.Item->FActive});
+        view.Servers.emplace_back(text, index);
+        const bool isDefault = savedServerId == 0
+                                   ? view.DefaultNode < 0
+                                   : DecimalInteger(entry.Item->Srvid()) == savedServerId;
+        if (isDefault)
+            view.DefaultNode = static_cast<int>(view.Nodes.size()) - 1;
+    }
+    return view;
+}
 
 TServerItem* TuClientApp::ServerAt(int index) {
     TServerList& list = FServerInfo->ServerList();
@@ -145,33 +170,13 @@ void TuClientApp::LoadGameList() {
     if (!notice.isEmpty())
         LoadWebPage(notice);
 
-    const TServerList& list = FServerInfo->ServerList();
-    std::unordered_map<const TServerItem*, int> indexOf;
-    for (size_t i = 0; i < list.Count(); ++i)
-        indexOf[&list.Items(i)] = static_cast<int>(i);
-
-    std::vector<TServerTreeNode> nodes;
-    std::vector<std::pair<QString, int>> servers;
-    const int32_t savedId = DisplayState().SelectedServerId;
-    int defaultNode = -1;
-    for (const TServerTreeEntry& entry : GroupServersByName(list)) {
-        if (entry.IsGroupHeader) {
-            nodes.push_back({true, QString::fromStdString(entry.GroupName), -1, true});
-            continue;
-        }
-        const int index = indexOf.at(entry.Item);
-        nodes.push_back({false, NodeText(*entry.Item), index, entry.Item->FActive});
-        servers.emplace_back(NodeText(*entry.Item), index);
-        const bool isDefault =
-            savedId == 0 ? defaultNode < 0 : DecimalInteger(entry.Item->Srvid()) == savedId;
-        if (isDefault)
-            defaultNode = static_cast<int>(nodes.size()) - 1;
-    }
-    FMainForm->FillServerComboboxes(servers);
+    const TServerListView view =
+        ServerListView(FServerInfo->ServerList(), DisplayState().SelectedServerId);
+    FMainForm->FillServerComboboxes(view.Servers);
     if (!FMainForm->HasServerTree())
         return;
-    FMainForm->FillServerTree(nodes, defaultNode);
-    if (nodes.empty())
+    FMainForm->FillServerTree(view.Nodes, view.DefaultNode);
+    if (view.Nodes.empty())
         return;
     SetButtonsEnabled(false);
     if (FMainForm->ServerTreeEnabled())

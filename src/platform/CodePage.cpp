@@ -72,11 +72,40 @@ std::string AnsiToUtf8(std::string_view ansi) {
     return out;
 }
 
+// Whether the code page writes ASCII as it is, as every Windows ANSI code page does. Checked
+// once, since the code page is a build setting.
+bool AnsiKeepsAscii() {
+    static const bool keeps = [] {
+        std::string ascii;
+        for (int c = 1; c < 0x80; ++c)
+            ascii += static_cast<char>(c);
+        std::string out;
+        IconvConverter converter(settings::kAnsiCodePage, "UTF-8");
+        return converter.Valid() &&
+               converter.Convert(ascii, out, [](std::string&) { return false; }) && out == ascii;
+    }();
+    return keeps;
+}
+
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
     std::string out;
     IconvConverter converter(settings::kAnsiCodePage, "UTF-8");
-    if (!converter.Valid() || !converter.Convert(utf8, out, [](std::string&) { return false; }))
+    const auto refuse = [](std::string&) { return false; };
+    if (!converter.Valid())
         return std::nullopt;
+    if (!AnsiKeepsAscii())
+        return converter.Convert(utf8, out, refuse) ? std::optional(std::move(out)) : std::nullopt;
+    // A server list is mostly ASCII, which iconv converts a character at a time; only the runs
+    // beyond ASCII go through it. No UTF-8 sequence holds an ASCII byte, so no run splits one.
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    out.reserve(utf8.size());
+    for (auto at = utf8.begin(); at != utf8.end();) {
+        const auto wide = std::find_if_not(at, utf8.end(), isAscii);
+        out.append(at, wide);
+        at = std::find_if(wide, utf8.end(), isAscii);
+        if (wide != at && !converter.Convert(std::string_view(wide, at), out, refuse))
+            return std::nullopt;
+    }
     return out;
 }
 

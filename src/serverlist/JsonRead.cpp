@@ -36,22 +36,27 @@ int64_t JsonInteger(const nlohmann::json& value, const char* key) {
         return member->get<int64_t>();
     case nlohmann::json::value_t::number_unsigned:
         return static_cast<int64_t>(member->get<uint64_t>());
-    case nlohmann::json::value_t::number_float: {
-        const double rounded = std::nearbyint(member->get<double>());
-        // Out of the 64-bit range (or not a number) there is no integer to keep.
-        return rounded >= -9.2e18 && rounded <= 9.2e18 ? static_cast<int64_t>(rounded) : 0;
-    }
+    case nlohmann::json::value_t::number_float:
+        return IntegerOfNumber(member->get<double>());
     case nlohmann::json::value_t::boolean:
         return member->get<bool>() ? 1 : 0;
-    case nlohmann::json::value_t::string: {
-        const std::string& text = member->get_ref<const std::string&>();
-        int64_t number = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-        return ec == std::errc() && end == text.data() + text.size() ? number : 0;
-    }
+    case nlohmann::json::value_t::string:
+        return IntegerOfText(member->get_ref<const std::string&>());
     default:
         return 0;
     }
+}
+
+int64_t IntegerOfNumber(double number) {
+    const double rounded = std::nearbyint(number);
+    // Out of the 64-bit range (or not a number) there is no integer to keep.
+    return rounded >= -9.2e18 && rounded <= 9.2e18 ? static_cast<int64_t>(rounded) : 0;
+}
+
+int64_t IntegerOfText(std::string_view text) {
+    int64_t number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return ec == std::errc() && end == text.data() + text.size() ? number : 0;
 }
 
 int32_t Low32(int64_t value) {

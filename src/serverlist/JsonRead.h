@@ -28,6 +28,11 @@ std::string JsonText(const nlohmann::json& value, const char* key);
 // as that integer; anything else as 0.
 int64_t JsonInteger(const nlohmann::json& value, const char* key);
 
+// The integer rules of JsonInteger for a fractional number and for a text, for readers that
+// do not hold an nlohmann::json.
+int64_t IntegerOfNumber(double number);
+int64_t IntegerOfText(std::string_view text);
+
 // The low 32 bits of a value read with JsonInteger, as the fields keep them.
 int32_t Low32(int64_t value);
 

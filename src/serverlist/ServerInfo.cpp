@@ -2,6 +2,7 @@
 
 #include "config/TextDigest.h"
 #include "serverlist/JsonRead.h"
+#include "serverlist/ServerListReader.h"
 
 #include <algorithm>
 
@@ -43,15 +44,15 @@ bool TServerInfo::LoadServerListFromJSONString(const std::string& source) {
     FSrvLstMd5 = AnsiTextMd5(source);
     if (source.empty())
         return false;
-    // One parse serves the server entries and the update members.
-    const std::optional<nlohmann::json> document = ParseJsonDocument(source);
-    if (!document) {
+    // One reading serves the server entries and the update members.
+    std::optional<TServerListText> read = ReadServerListText(source);
+    if (!read) {
         FSrvlist.Clear();
         return false;
     }
-    if (!FSrvlist.InitServerLst(*document))
+    if (!FSrvlist.InitServerLst(*read))
         return false;
-    LoadUpdateMembers(*document);
+    LoadUpdateMembers(read->FMembers);
     for (size_t g = 0; g < FSrvlist.Count(); ++g) {
         const TServerGroupItem& group = *FSrvlist.GetItem(g);
         for (size_t i = group.Count(); i-- > 0;) {

@@ -2,12 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tarn {
+
+struct TServerListText;
 
 // One server entry of a server-list document, as sent. Numbers other than tag and main server
 // id are held as decimal texts.
@@ -46,7 +47,9 @@ public:
     TServerGroupItem(std::string name, int32_t tag, int32_t hide)
         : FName(std::move(name)), FTag(tag), FHide(hide) {}
 
-    void AddItem(TServerItem_JSON item) { FserverData.push_back(std::move(item)); }
+    void AddItem(const TServerItem_JSON& item) { FserverData.push_back(item); }
+    void AddItem(TServerItem_JSON&& item) { FserverData.push_back(std::move(item)); }
+    void Reserve(size_t count) { FserverData.reserve(count); }
     // nullptr for an index out of range.
     const TServerItem_JSON* GetItem(size_t index) const {
         return index < FserverData.size() ? &FserverData[index] : nullptr;
@@ -80,8 +83,8 @@ public:
     // answers false with the groups emptied. An entry is added to every group whose tag equals
     // its own, unless its state is 5.
     bool InitServerLst(const std::string& gameList);
-    // The same for a document already parsed.
-    bool InitServerLst(const nlohmann::json& document);
+    // The same for a text already read; its groups and entries are moved out, its members stay.
+    bool InitServerLst(TServerListText& read);
 
     void ClearServerGroupLst() { FGroup.clear(); }
     void Clear() { ClearServerGroupLst(); }

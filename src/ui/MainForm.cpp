@@ -372,38 +372,8 @@ bool TMainForm::ServerTreeEnabled() const {
 }
 
 void TMainForm::FillServerTree(const std::vector<TServerTreeNode>& nodes, int defaultNode) {
-    if (!TreeView)
-        return;
-    TreeView->setUpdatesEnabled(false);
-    TreeView->clear();
-    QTreeWidgetItem* group = nullptr;
-    QTreeWidgetItem* selected = nullptr;
-    QTreeWidgetItem* selectedGroup = nullptr;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const TServerTreeNode& node = nodes[i];
-        QTreeWidgetItem* item = nullptr;
-        if (node.IsGroup || !group) {
-            item = new QTreeWidgetItem(TreeView, QStringList{node.Text});
-            group = item;
-        } else {
-            item = new QTreeWidgetItem(group, QStringList{node.Text});
-        }
-        if (!node.IsGroup) {
-            item->setData(0, TuTreeView::kServerRole, true);
-            item->setData(0, TuTreeView::kActiveRole, node.Active);
-            item->setData(0, TuTreeView::kServerIndexRole, node.ServerIndex);
-        }
-        if (static_cast<int>(i) == defaultNode) {
-            selected = item;
-            selectedGroup = group;
-        }
-    }
-    TreeView->expandAll();
-    if (selected) {
-        TreeView->scrollToItem(selectedGroup, QAbstractItemView::PositionAtTop);
-        TreeView->setCurrentItem(selected);
-    }
-    TreeView->setUpdatesEnabled(true);
+    if (TreeView)
+        TreeView->Fill(nodes, defaultNode);
 }
 
 std::optional<int> TMainForm::SelectedServerNode() const {

@@ -14,6 +14,7 @@ TEST(CodePage, AnsiIsCp936BothWays) {
         {"plain ascii", "plain ascii"},
         {"服务器", "\xB7\xFE\xCE\xF1\xC6\xF7"},
         {"游戏登陆器", "\xD3\xCE\xCF\xB7\xB5\xC7\xC2\xBD\xC6\xF7"},
+        {"{\"n\":\"服\",\"m\":\"务器\"}", "{\"n\":\"\xB7\xFE\",\"m\":\"\xCE\xF1\xC6\xF7\"}"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utf8ToAnsi(c.Utf8), c.Ansi);
@@ -24,6 +25,8 @@ TEST(CodePage, AnsiIsCp936BothWays) {
 TEST(CodePage, UnrepresentableTextIsRefusedAndGarbageStillDecodes) {
     EXPECT_FALSE(Utf8ToAnsi("smile \xF0\x9F\x98\x80"));
     EXPECT_FALSE(Utf8ToAnsi("broken \xC3"));
+    EXPECT_FALSE(Utf8ToAnsi("服 broken \xC3 in the middle"));
+    EXPECT_FALSE(Utf8ToAnsi("a stray \x80 trail byte"));
     // A lead byte without its trail byte, then a byte the code page does not define.
     EXPECT_EQ(AnsiToUtf8("a\xB7"), "a\xEF\xBF\xBD");
     EXPECT_EQ(AnsiToUtf8("\xFF"

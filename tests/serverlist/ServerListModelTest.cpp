@@ -193,6 +193,51 @@ TEST(ServerListDocument, EntriesOfAGroupWithoutTagNeedATaglessEntry) {
     EXPECT_EQ(DisplayNames(info), std::vector<std::string>{"a"});
 }
 
+TEST(ServerListDocument, EveryWayOfWritingTheSameDocument) {
+    const std::string entry = R"({"tag":1,"srvname":"N","mainsrvid":2})";
+    const struct {
+        std::string Text;
+        std::vector<TServerView> Expected;
+    } cases[] = {
+        {"\xEF\xBB\xBF" + OneGroup(entry), {{"G", "N", "s2-root", 0, "0", 0}}},
+        // a repeated key keeps its last value, also for the lists themselves
+        {OneGroup(R"({"tag":1,"srvname":"old","srvname":"N","mainsrvid":2})"),
+         {{"G", "N", "s2-root", 0, "0", 0}}},
+        {R"({"serverGroup":[{"tag":1,"name":"G"}],"serverData":[{"tag":1,"srvname":"old"}],)"
+         R"("serverData":[)" +
+             entry + R"(],"srvRoot":"root"})",
+         {{"G", "N", "s2-root", 0, "0", 0}}},
+        {R"({"serverGroup":[{"tag":1,"name":"G"}],"serverData":[)" + entry + R"(],"serverData":5})",
+         {}},
+        // the root may follow the entries that need it
+        {R"({"serverGroup":[{"tag":1,"name":"G"}],"serverData":[)" + entry +
+             R"(],"srvRoot":"late"})",
+         {{"G", "N", "s2-late", 0, "0", 0}}},
+        // integers beyond 64 bits read as fractional numbers
+        {OneGroup(
+             R"({"tag":1,"srvid":18446744073709551617,"srvname":123456789012345678901234567890})"),
+         {{"G", "1.2345678901234568e+29", "s0-root", 0, "0", 0}}},
+        // groups and entries that are not objects read as empty ones
+        {R"({"srvRoot":"root","serverGroup":[5],"serverData":["x",{"tag":1}]})",
+         {{"", "", "s0-root", 0, "0", 0}}},
+        // nested as deep as allowed
+        {OneGroup(entry).insert(1, R"("deep":)" + test::NestedArrays(63) + ","),
+         {{"G", "N", "s2-root", 0, "0", 0}}},
+    };
+    for (const auto& c : cases) {
+        TServerInfo info;
+        EXPECT_TRUE(info.LoadServerListFromJSONString(c.Text)) << c.Text;
+        EXPECT_EQ(Servers(info), c.Expected) << c.Text;
+    }
+    // One level deeper, also with an empty array at the bottom.
+    for (const std::string& deep :
+         {test::NestedArrays(64), std::string(64, '[') + std::string(64, ']')}) {
+        TServerInfo info;
+        EXPECT_FALSE(info.LoadServerListFromJSONString(
+            OneGroup(entry).insert(1, R"("deep":)" + deep + ",")));
+    }
+}
+
 TEST(ServerListDocument, TopLevelMembers) {
     TServerInfo info;
     ASSERT_TRUE(info.LoadServerListFromJSONString(R"({

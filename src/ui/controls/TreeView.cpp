@@ -71,6 +71,44 @@ bool TuTreeView::ApplySkinProperty(const std::string& name, const skin::TValue& 
     return TSkinControl::ApplySkinProperty(name, value);
 }
 
+void TuTreeView::Fill(const std::vector<TServerTreeNode>& nodes, int defaultNode) {
+    setUpdatesEnabled(false);
+    clear();
+    // The nodes are built apart from the tree and added to it in one step: a node added to the
+    // tree tells the view of itself and of each of its values, which costs more than the node.
+    QList<QTreeWidgetItem*> topLevel;
+    QTreeWidgetItem* group = nullptr;
+    QTreeWidgetItem* selected = nullptr;
+    QTreeWidgetItem* selectedGroup = nullptr;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const TServerTreeNode& node = nodes[i];
+        QTreeWidgetItem* item = nullptr;
+        if (node.IsGroup || !group) {
+            item = new QTreeWidgetItem(QStringList{node.Text});
+            topLevel.append(item);
+            group = item;
+        } else {
+            item = new QTreeWidgetItem(group, QStringList{node.Text});
+        }
+        if (!node.IsGroup) {
+            item->setData(0, kServerRole, true);
+            item->setData(0, kActiveRole, node.Active);
+            item->setData(0, kServerIndexRole, node.ServerIndex);
+        }
+        if (static_cast<int>(i) == defaultNode) {
+            selected = item;
+            selectedGroup = group;
+        }
+    }
+    addTopLevelItems(topLevel);
+    expandAll();
+    if (selected) {
+        scrollToItem(selectedGroup, QAbstractItemView::PositionAtTop);
+        setCurrentItem(selected);
+    }
+    setUpdatesEnabled(true);
+}
+
 QItemSelectionModel::SelectionFlags TuTreeView::selectionCommand(const QModelIndex& index,
                                                                  const QEvent* event) const {
     if (AllowChange && !AllowChange())

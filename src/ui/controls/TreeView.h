@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/MainWindowPort.h"
 #include "ui/SkinControl.h"
 
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
 
 namespace tarn {
 
@@ -20,6 +22,11 @@ public:
 
     explicit TuTreeView(QWidget* parent = nullptr);
     bool ApplySkinProperty(const std::string& name, const skin::TValue& value) override;
+
+    // Replaces the nodes: groups at the top level, each server under the group before it (at
+    // the top level when none is). Everything is expanded; the default node, when there is one,
+    // becomes the current node with its group scrolled to the top.
+    void Fill(const std::vector<TServerTreeNode>& nodes, int defaultNode);
 
     // Asked before the selection changes; a false answer keeps the current node.
     std::function<bool()> AllowChange;
