@@ -1,8 +1,11 @@
 // The yardstick for start-up time and idle memory: a Qt Widgets program that shows one label.
-// With TARN_SCREENSHOT naming a PNG file it draws itself into it once painted and ends, as the
-// launcher does, so both are timed to the same point.
+// With TARN_SCREENSHOT naming a PNG file it draws itself into it once painted, sets the file's
+// modification time to the moment it drew and ends, as the launcher does with
+// TARN_SCREENSHOT_AT=first-frame, so both are timed to the same point.
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 
@@ -20,7 +23,12 @@ protected:
             const QString path = qEnvironmentVariable("TARN_SCREENSHOT");
             if (!path.isEmpty())
                 QTimer::singleShot(0, this, [this, path] {
-                    grab().save(path);
+                    const QPixmap frame = grab();
+                    const QDateTime drawnAt = QDateTime::currentDateTimeUtc();
+                    frame.save(path);
+                    QFile file(path);
+                    if (file.open(QIODevice::Append))
+                        file.setFileTime(drawnAt, QFileDevice::FileModificationTime);
                     QApplication::quit();
                 });
         }

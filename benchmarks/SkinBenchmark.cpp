@@ -66,7 +66,8 @@ void DecodeAndReadSkin(benchmark::State& state) {
         benchmark::DoNotOptimize(skin::ReadComponentStream(*stream).Complete);
     }
 }
-BENCHMARK(DecodeAndReadSkin)->Unit(benchmark::kMillisecond);
+// Deciphering runs on a second thread beside inflating, so the time is the wall clock's.
+BENCHMARK(DecodeAndReadSkin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference: zlib inflating the same compressed bytes into a buffer of the right size.
 void ZlibInflateOnly(benchmark::State& state) {
@@ -85,7 +86,7 @@ void ZlibInflateOnly(benchmark::State& state) {
                                             static_cast<uLong>(compressed.size())));
     }
 }
-BENCHMARK(ZlibInflateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZlibInflateOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace tarn

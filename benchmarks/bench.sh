@@ -143,9 +143,13 @@ gbench() {
         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
         --benchmark_format=csv 2>/dev/null > "$work/gbench.csv"
 }
-# Medians of CPU time: the code is single-threaded, and CPU time is steadier than wall time on a
-# shared machine.
-gmedian() { awk -F, -v n="\"$1_median\"" '$1 == n { print $4 }' "$work/gbench.csv"; }
+# Medians of CPU time, steadier than wall time on a shared machine, for single-threaded code;
+# of wall time for benchmarks timed by it (named NAME/real_time), whose code spreads its work
+# over threads.
+gmedian() {
+    awk -F, -v n="\"$1_median\"" -v r="\"$1/real_time_median\"" \
+        '$1 == n { print $4 } $1 == r { print $3 }' "$work/gbench.csv"
+}
 
 serverlist_rows() {
     log "server list"
@@ -167,7 +171,7 @@ serverlist_rows() {
 
 skin_rows() {
     log "skin"
-    gbench "$bench/tarn_skin_benchmark" '^(DecodeAndReadSkin|ZlibInflateOnly)$'
+    gbench "$bench/tarn_skin_benchmark" '^(DecodeAndReadSkin|ZlibInflateOnly)(/real_time)?$'
     local o z r
     o=$(gmedian DecodeAndReadSkin)
     z=$(gmedian ZlibInflateOnly)
@@ -188,14 +192,26 @@ brand_demo() {
 gui_env=(env QT_QPA_PLATFORM=offscreen XDG_CACHE_HOME="$work/home/cache"
     XDG_CONFIG_HOME="$work/home/config" TARN_ACCOUNT_URL=http://127.0.0.1:9)
 
+# Runs a program that draws its first painted frame into TARN_SCREENSHOT, stamped with the
+# moment it drew, and appends the milliseconds from its start to that stamp to $1; what the
+# program does afterwards (writing the picture, the launcher's start-up pass) does not count.
+first_frame() {
+    local times=$1 shot=$work/shot.png start
+    shift
+    rm -f "$shot"
+    start=$(date +%s%N)
+    "${gui_env[@]}" TARN_SCREENSHOT="$shot" TARN_SCREENSHOT_AT=first-frame "$@" \
+        > "$work/start.out" 2>&1
+    [ -f "$shot" ] || { log "$1 drew no frame"; return 1; }
+    echo $((($(stat -c %.9Y "$shot" | tr -d .) - start) / 1000000)) >> "$times"
+}
+
 startup_rows() {
     local i
     for i in $(seq "$reps"); do
         log "start-up $i/$reps"
-        timed "$work/start.ours" "$work/start.ours.rss" "$work/start.out" \
-            "${gui_env[@]}" TARN_SCREENSHOT="$work/shot.png" "$work/demo/tarnwick-demo"
-        timed "$work/start.min" "$work/start.min.rss" "$work/start.out" \
-            "${gui_env[@]}" TARN_SCREENSHOT="$work/shot.png" "$bench/tarn_minimal_window"
+        first_frame "$work/start.ours" "$work/demo/tarnwick-demo"
+        first_frame "$work/start.min" "$bench/tarn_minimal_window"
     done
     local o m r
     o=$(median < "$work/start.ours")
@@ -272,8 +288,10 @@ if [ -n "$out_md" ]; then
         echo
         echo "Every figure is measured beside its reference in the same run (\`./run bench\`),"
         echo "alternating the two, and quoted as the median; only the ratios carry from one machine"
-        echo "to another. Whole programs are timed by the wall clock, the in-process benchmarks (list,"
-        echo "skin) by CPU time, steadier on a shared machine; start-up runs with warm file caches."
+        echo "to another. Whole programs are timed by the wall clock, the server-list benchmark by CPU"
+        echo "time, steadier on a shared machine, and the skin (deciphered on a second thread while it"
+        echo "inflates) by the wall clock again; start-up runs with warm file caches and is timed to"
+        echo "the first painted frame."
         echo
         table
         echo

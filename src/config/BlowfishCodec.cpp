@@ -7,6 +7,7 @@
 // The BF_* block functions are deprecated in OpenSSL 3 in favour of EVP, which would need the
 // legacy provider module at run time; the block primitive is all we need here.
 #define OPENSSL_SUPPRESS_DEPRECATED
+#include <future>
 #include <openssl/blowfish.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -131,33 +132,53 @@ std::string Encipher(std::string_view plain, const TBlowfishKey& key, const TBlo
     return out;
 }
 
-std::string Decipher(std::string_view cipher, const TBlowfishKey& key) {
-    if (cipher.size() <= 8)
-        return {};
-    const unsigned char* iv = Bytes(cipher);
+// Where the plaintext of n bytes stops being plain CBC: the last partial block and the whole
+// block before it are stolen; below one block nothing is chained.
+size_t ChainedEnd(size_t n) {
+    if (n < 8)
+        return 0;
+    const size_t r = n % 8;
+    return r == 0 ? n : n - 8 - r;
+}
+
+// Deciphers the plaintext bytes [from, to) of cipher into out. Every plaintext block needs only
+// its own and the preceding cipher block, so ranges decipher independently; from is a multiple of
+// 8 and a range that does not reach the end stops at or before ChainedEnd.
+void DecipherRange(std::string_view cipher, const TBlowfishKey& key, size_t from, size_t to,
+                   unsigned char* out) {
+    const unsigned char* c = Bytes(cipher);
     const size_t n = cipher.size() - 8;
-    std::string out(cipher.substr(8));
-    unsigned char* body = Bytes(out);
     if (n < 8) {
-        Cfb8(key, iv, body, n, false);
-        return out;
+        std::copy(c + 8, c + 8 + n, out);
+        Cfb8(key, c, out, n, false);
+        return;
     }
-    const size_t blocks = n / 8, r = n % 8;
-    const size_t chained = r == 0 ? blocks : blocks - 1;
-    key.DecipherChained(Bytes(cipher) + 8, body, chained * 8, iv);
-    if (r == 0)
-        return out;
-    const unsigned char* v = chained == 0 ? iv : Bytes(cipher) + 8 + 8 * (chained - 1);
-    unsigned char* last = body + 8 * chained; // Y followed by the first r bytes of X
+    const size_t chainedEnd = ChainedEnd(n);
+    const size_t chainedTo = std::min(to, chainedEnd);
+    if (chainedTo > from)
+        key.DecipherChained(c + 8 + from, out, chainedTo - from, c + from);
+    if (to != n || chainedEnd == n)
+        return;
+    const size_t r = n % 8;
+    const unsigned char* v = c + chainedEnd;     // the cipher block before the stolen pair
+    const unsigned char* y = c + 8 + chainedEnd; // Y followed by the first r bytes of X
+    unsigned char* last = out + (chainedEnd - from);
     TWiped<TBlock> z, x;
-    key.Decipher(last, z.Value.data());
+    key.Decipher(y, z.Value.data());
     XorInto(z.Value.data(), v); // T followed by the last 8 - r bytes of X
-    std::copy(last + 8, last + 8 + r, x.Value.begin());
+    std::copy(y + 8, y + 8 + r, x.Value.begin());
     std::copy(z.Value.begin() + r, z.Value.end(), x.Value.begin() + r);
     key.Decipher(x.Value.data(), x.Value.data());
     XorInto(x.Value.data(), v);
     std::copy(x.Value.begin(), x.Value.end(), last);
     std::copy(z.Value.begin(), z.Value.begin() + r, last + 8);
+}
+
+std::string Decipher(std::string_view cipher, const TBlowfishKey& key) {
+    if (cipher.size() <= 8)
+        return {};
+    std::string out(cipher.size() - 8, '\0');
+    DecipherRange(cipher, key, 0, out.size(), Bytes(out));
     return out;
 }
 
@@ -192,6 +213,39 @@ void BlowfishDecryptStream(std::string_view cipher, std::string& plain,
     std::string result = Decipher(cipher, key);
     plain += result;
     Wipe(result);
+}
+
+bool BlowfishDecryptPieces(std::string_view cipher, std::u16string_view password, size_t pieceSize,
+                           const std::function<bool(std::string_view)>& consume) {
+    TBlowfishKey key(password);
+    if (cipher.size() <= 8)
+        return true;
+    const size_t n = cipher.size() - 8;
+    const size_t step = std::max<size_t>(8, (pieceSize + 7) / 8 * 8);
+    // The stolen tail deciphers with the piece before it, so no piece boundary falls inside it.
+    const size_t lastStart = std::min(n, ChainedEnd(n)) / step * step;
+    auto pieceEnd = [&](size_t from) { return from >= lastStart ? n : from + step; };
+    std::string buffers[2];
+    auto decipher = [&](size_t from, std::string& buffer) {
+        buffer.resize(pieceEnd(from) - from);
+        DecipherRange(cipher, key, from, pieceEnd(from), Bytes(buffer));
+    };
+    decipher(0, buffers[0]);
+    bool consumed = true;
+    for (size_t from = 0, current = 0; consumed && from < n; from = pieceEnd(from)) {
+        std::future<void> next;
+        const size_t nextFrom = pieceEnd(from);
+        if (nextFrom < n)
+            next =
+                std::async(std::launch::async, decipher, nextFrom, std::ref(buffers[1 - current]));
+        consumed = consume(buffers[current]);
+        if (next.valid())
+            next.get();
+        current = 1 - current;
+    }
+    Wipe(buffers[0]);
+    Wipe(buffers[1]);
+    return consumed;
 }
 
 std::string BlowfishEncryptMemory(std::string_view bytes, std::u16string_view password) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ std::string BlowfishEncryptBytes(std::string_view plain, std::u16string_view pas
 // Deciphers the whole ciphertext and appends the plaintext to plain.
 void BlowfishDecryptStream(std::string_view cipher, std::string& plain,
                            std::u16string_view password);
+
+// Deciphers as BlowfishDecryptStream does and hands the plaintext to consume in order, in pieces
+// of pieceSize bytes (rounded up to whole blocks; the last piece also takes the stolen tail). The
+// next piece is deciphered on a second thread while consume works on the current one. Stops at
+// the first piece consume refuses; true when every piece was taken.
+bool BlowfishDecryptPieces(std::string_view cipher, std::u16string_view password, size_t pieceSize,
+                           const std::function<bool(std::string_view)>& consume);
 
 // Enciphers the UTF-16LE bytes of text; Base64 result.
 std::string BlowfishEncryptText(std::u16string_view text, std::u16string_view password);

@@ -3,6 +3,7 @@
 #include "config/BlowfishCodec.h"
 #include "config/TarnSettings.h"
 
+#include <algorithm>
 #include <zlib.h>
 
 namespace tarn {
@@ -17,31 +18,72 @@ std::string EncodeSkinData(std::string_view componentStream) {
     return BlowfishEncryptBytes(compressed, CodecPassword(settings::kSkinPassword));
 }
 
-std::optional<std::string> DecodeSkinData(std::string_view stored, size_t maxSize) {
-    std::string compressed;
-    BlowfishDecryptStream(stored, compressed, CodecPassword(settings::kSkinPassword));
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return std::nullopt;
-    stream.next_in = reinterpret_cast<Bytef*>(compressed.data());
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    std::string out;
-    char buffer[64 * 1024];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        rc = inflate(&stream, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - stream.avail_out);
-        if (out.size() > maxSize)
-            rc = Z_MEM_ERROR;
-        else if (rc == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
-            rc = Z_BUF_ERROR; // input ended before the stream did
+namespace {
+
+// Deciphered bytes are inflated a piece at a time while the next piece is deciphered, so the two
+// overlap and no buffer of the whole compressed skin is made.
+constexpr size_t kPieceSize = 256 * 1024;
+
+// Inflates straight into the string it returns, which grows as the stream needs.
+class TSkinInflater {
+public:
+    explicit TSkinInflater(size_t storedSize, size_t maxSize) : FMaxSize(maxSize) {
+        FOk = inflateInit(&FStream) == Z_OK;
+        // The pictures in a skin are mostly compressed already and hardly shrink again: twice the
+        // stored size holds most skins without regrowing.
+        FOut.resize(std::min(maxSize, std::max<size_t>(64 * 1024, storedSize * 2)));
     }
-    inflateEnd(&stream);
-    if (rc != Z_STREAM_END)
-        return std::nullopt;
-    return out;
+    ~TSkinInflater() { inflateEnd(&FStream); }
+    TSkinInflater(const TSkinInflater&) = delete;
+    TSkinInflater& operator=(const TSkinInflater&) = delete;
+
+    bool Feed(std::string_view piece) {
+        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        FStream.avail_in = static_cast<uInt>(piece.size());
+        while (FOk && !FEnded && FStream.avail_in > 0) {
+            if (FStream.total_out == FOut.size() && !Grow())
+                return FOk = false;
+            FStream.next_out = reinterpret_cast<Bytef*>(FOut.data() + FStream.total_out);
+            FStream.avail_out =
+                static_cast<uInt>(std::min<size_t>(FOut.size() - FStream.total_out, 1u << 30));
+            const int rc = inflate(&FStream, Z_NO_FLUSH);
+            FEnded = rc == Z_STREAM_END;
+            FOk = rc == Z_OK || rc == Z_STREAM_END;
+        }
+        return FOk;
+    }
+
+    // The inflated stream when it came to its end; bytes after the end are ignored.
+    std::optional<std::string> Finish() {
+        if (!FOk || !FEnded)
+            return std::nullopt;
+        FOut.resize(FStream.total_out);
+        return std::move(FOut);
+    }
+
+private:
+    bool Grow() {
+        if (FOut.size() >= FMaxSize)
+            return false;
+        FOut.resize(std::min(FMaxSize, FOut.size() * 2));
+        return true;
+    }
+
+    z_stream FStream{};
+    std::string FOut;
+    const size_t FMaxSize;
+    bool FOk = false;
+    bool FEnded = false;
+};
+
+} // namespace
+
+std::optional<std::string> DecodeSkinData(std::string_view stored, size_t maxSize) {
+    TSkinInflater inflater(stored.size(), maxSize);
+    const bool fed =
+        BlowfishDecryptPieces(stored, CodecPassword(settings::kSkinPassword), kPieceSize,
+                              [&inflater](std::string_view piece) { return inflater.Feed(piece); });
+    return fed ? inflater.Finish() : std::nullopt;
 }
 
 } // namespace tarn

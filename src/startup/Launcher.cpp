@@ -63,9 +63,9 @@ int RunLauncher() {
     auto splash = std::make_unique<TSplashForm>(*app);
     auto mainForm = std::make_unique<TMainForm>(*app, splash.get(), splash.get());
     splash->SetMainForm(mainForm.get());
-    auto setting =
-        std::make_unique<TFrmSetting>(DisplayState(), EnumerateDisplayModes(), mainForm.get());
-    mainForm->SetSettingDialog(setting.get());
+    mainForm->SetSettingDialogMaker([form = mainForm.get()] {
+        return new TFrmSetting(DisplayState(), EnumerateDisplayModes(), form);
+    });
     mainForm->FormCreate(exePath);
     instance.OnRaiseRequested = [splash = splash.get()] {
         LogText("another copy asked this launcher to come to the front");
@@ -78,7 +78,6 @@ int RunLauncher() {
     ScheduleScreenshotWhenAsked(*app, *splash, *mainForm);
 
     const int exitCode = QApplication::exec();
-    setting.reset();
     mainForm.reset();
     splash.reset();
     SetApplication(nullptr);

@@ -6,7 +6,9 @@
 #include "ui/SplashForm.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -18,13 +20,19 @@ namespace {
 constexpr int kLatestMs = 1500;
 constexpr int kListWatchMs = 20;
 
+bool StampModified(const QString& path, const QDateTime& at) {
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.setFileTime(at, QFileDevice::FileModificationTime);
+}
+
 // Draws the windows once they have been painted, the start-up pass has shown a status and the
 // server list is in the tree (what a player sees once the launcher is ready), and ends the
 // launcher when the pass is over.
 class TScreenshotTrigger : public QObject {
 public:
-    TScreenshotTrigger(TSplashForm& splash, TMainForm& mainForm, QString path)
-        : QObject(&mainForm), FSplash(splash), FMainForm(mainForm), FPath(std::move(path)) {
+    TScreenshotTrigger(TSplashForm& splash, TMainForm& mainForm, QString path, bool firstFrame)
+        : QObject(&mainForm), FSplash(splash), FMainForm(mainForm), FPath(std::move(path)),
+          FFirstFrame(firstFrame) {
         splash.installEventFilter(this);
         mainForm.installEventFilter(this);
         QTimer::singleShot(kLatestMs, this, [this] { Draw(); });
@@ -59,7 +67,7 @@ protected:
 private:
     void DrawWhenReady() {
         // The status arrives by a queued call; drawing on the next turn lets its label settle.
-        if (FPainted && FStatusShown && ListShown())
+        if (FPainted && (FFirstFrame || (FStatusShown && ListShown())))
             QTimer::singleShot(0, this, [this] { Draw(); });
     }
 
@@ -73,7 +81,12 @@ private:
         painter.drawPixmap(0, 0, FSplash.Layer());
         FMainForm.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
-        const bool saved = image.save(FPath);
+        const QDateTime drawnAt = QDateTime::currentDateTimeUtc();
+        bool saved = image.save(FPath);
+        // A first-frame shot times start-up: its file carries the moment the frame was drawn,
+        // so the time spent compressing the picture does not count.
+        if (saved && FFirstFrame)
+            saved = StampModified(FPath, drawnAt);
         LogFormat("screenshot %s: %s", FPath.toStdString().c_str(), saved ? "saved" : "failed");
         QuitWhenDone();
     }
@@ -90,6 +103,7 @@ private:
     TSplashForm& FSplash;
     TMainForm& FMainForm;
     const QString FPath;
+    const bool FFirstFrame;
     bool FPainted = false;
     bool FStatusShown = false;
     bool FDrawn = false;
@@ -102,7 +116,8 @@ void ScheduleScreenshotWhenAsked(TuClientApp& app, TSplashForm& splash, TMainFor
     const QString path = qEnvironmentVariable("TARN_SCREENSHOT");
     if (path.isEmpty())
         return;
-    auto* trigger = new TScreenshotTrigger(splash, mainForm, path);
+    const bool firstFrame = qEnvironmentVariable("TARN_SCREENSHOT_AT") == "first-frame";
+    auto* trigger = new TScreenshotTrigger(splash, mainForm, path, firstFrame);
     QObject::connect(&app, &TuClientApp::StatusShown, trigger,
                      [trigger] { trigger->StatusShown(); });
     QObject::connect(&app, &TuClientApp::StartupPassFinished, trigger,

@@ -297,7 +297,13 @@ void TMainForm::SetSettingDialog(TFrmSetting* dialog) {
     });
 }
 
+void TMainForm::SetSettingDialogMaker(std::function<TFrmSetting*()> make) {
+    FMakeSettingDialog = std::move(make);
+}
+
 bool TMainForm::ShowGameSettingDialog() {
+    if (!FSettingDialog && FMakeSettingDialog)
+        SetSettingDialog(FMakeSettingDialog());
     if (!FSettingDialog)
         return false;
     FSettingDialog->move(CentredOver(geometry(), FSettingDialog->size()));

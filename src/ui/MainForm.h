@@ -5,6 +5,7 @@
 #include "ui/dialogs/MessageBox.h"
 
 #include <QRegion>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ public:
 
     // The game-settings dialog; its folder link offers the game-folder choice.
     void SetSettingDialog(TFrmSetting* dialog);
+    // Or how to make it when it is first shown (the window owns what make returns): most runs
+    // never open it, and building it held up the first frame.
+    void SetSettingDialogMaker(std::function<TFrmSetting*()> make);
     // Where this window and its account dialogs show their messages (an application message
     // box unless set).
     void SetMessageBox(TMessageBoxFn messageBox);
@@ -114,6 +118,7 @@ private:
     TuClientApp& FApp;
     TSplashForm* FSplash;
     TFrmSetting* FSettingDialog = nullptr;
+    std::function<TFrmSetting*()> FMakeSettingDialog;
     TMessageBoxFn FMessageBox = ShowApplicationMessageBox;
     TFrmNewAccount* FNewAccount = nullptr;
     TFrmPhoneRegAccount* FPhoneRegAccount = nullptr;

@@ -109,13 +109,20 @@ bool ApplyFontProperty(const std::string& name, const std::string& prefix,
     return part == "Charset" || part == "Pitch" || part == "Quality" || part == "Orientation";
 }
 
-std::optional<QByteArray> SkinPictureBytes(const skin::TValue& value) {
+std::optional<TSkinImage> SkinImage(const skin::TValue& value) {
     if (value.Type != skin::TValueType::vaBinary)
         return std::nullopt;
     auto image = skin::ExtractPictureBytes(value.Bytes);
-    if (!image)
+    auto kind = image ? skin::SniffImage(*image) : std::nullopt;
+    if (!kind)
         return std::nullopt;
-    return QByteArray(image->data(), static_cast<qsizetype>(image->size()));
+    return TSkinImage{QByteArray(image->data(), static_cast<qsizetype>(image->size())),
+                      skin::ImageFileExtension(*kind).data()};
+}
+
+bool LoadSkinPicture(const skin::TValue& value, QPixmap& picture) {
+    auto image = SkinImage(value);
+    return image && picture.loadFromData(image->Bytes, image->Format);
 }
 
 bool IsPictureProperty(const std::string& name, const char* base) {

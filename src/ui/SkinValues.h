@@ -21,8 +21,16 @@ QColor ColourFromTColor(int64_t tcolor);
 bool ApplyFontProperty(const std::string& name, const std::string& prefix,
                        const skin::TValue& value, QFont& font, QColor& colour);
 
-// The image inside a picture property (any stored form), or nullopt.
-std::optional<QByteArray> SkinPictureBytes(const skin::TValue& value);
+// The image file inside a picture property (any stored form) and the format Qt reads it as;
+// naming the format spares Qt asking every image plugin (and loading it) for each picture.
+struct TSkinImage {
+    QByteArray Bytes;
+    const char* Format = nullptr;
+};
+std::optional<TSkinImage> SkinImage(const skin::TValue& value);
+
+// Decodes a picture property into picture; false when it holds no image or it does not decode.
+bool LoadSkinPicture(const skin::TValue& value, QPixmap& picture);
 
 // A picture property is named "Picture" or "Picture.Data" (the stored form of the framework's
 // picture class); true when name is base or base + ".Data".

@@ -4,7 +4,9 @@
 #include "config/TarnSettings.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tarn {
 namespace {
@@ -80,6 +82,32 @@ TEST(BlowfishCodec, RoundTripsEveryShortLength) {
         BlowfishDecryptStream(BlowfishEncryptBytes(plain, kPassword), out, kPassword);
         EXPECT_EQ(out, "kept:" + plain) << n;
     }
+}
+
+TEST(BlowfishCodec, PiecesJoinToTheWholePlaintext) {
+    // Lengths around block and piece boundaries, with and without a stolen tail.
+    for (size_t n : {1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 33, 64, 65, 71, 72, 200}) {
+        const std::string plain = Message(n);
+        const std::string cipher = BlowfishEncryptBytes(plain, kPassword);
+        for (size_t pieceSize : {1, 8, 16, 24, 4096}) {
+            std::string joined;
+            std::vector<size_t> sizes;
+            EXPECT_TRUE(
+                BlowfishDecryptPieces(cipher, kPassword, pieceSize, [&](std::string_view piece) {
+                    joined += piece;
+                    sizes.push_back(piece.size());
+                    return true;
+                }));
+            EXPECT_EQ(joined, plain) << n << " in pieces of " << pieceSize;
+            const size_t step = std::max<size_t>(8, (pieceSize + 7) / 8 * 8);
+            for (size_t i = 0; i + 1 < sizes.size(); ++i)
+                EXPECT_EQ(sizes[i], step) << n << " in pieces of " << pieceSize;
+        }
+    }
+    int taken = 0;
+    EXPECT_FALSE(BlowfishDecryptPieces(BlowfishEncryptBytes(Message(100), kPassword), kPassword, 8,
+                                       [&taken](std::string_view) { return ++taken < 3; }));
+    EXPECT_EQ(taken, 3);
 }
 
 TEST(BlowfishCodec, RandomIvMakesEachCiphertextDifferent) {

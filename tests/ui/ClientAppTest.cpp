@@ -86,14 +86,22 @@ TEST_F(ClientAppTest, ScanLoginPollingStopsAfterAMinute) {
 }
 
 TEST_F(ClientAppTest, GameSettingsAreSavedOnlyWhenTheDialogEndsWithOk) {
-    TFrmSetting dialog(DisplayState(), {}, FForm.get());
-    FForm->SetSettingDialog(&dialog);
+    // The dialog is made when it is first shown, and once.
+    int made = 0;
+    TFrmSetting* dialog = nullptr;
+    FForm->SetSettingDialogMaker([this, &made, &dialog] {
+        ++made;
+        return dialog = new TFrmSetting(DisplayState(), {}, FForm.get());
+    });
+    EXPECT_EQ(made, 0);
     const QString file = QString::fromStdString(GetConfigFileName("ClientAppTest"));
     for (bool ok : {false, true}) {
-        QTimer::singleShot(0, &dialog, [&dialog, ok] { ok ? dialog.accept() : dialog.reject(); });
+        QTimer::singleShot(0, FForm.get(),
+                           [&dialog, ok] { ok ? dialog->accept() : dialog->reject(); });
         FApp->ShowGameSetting();
         EXPECT_EQ(QFile::exists(file), ok);
     }
+    EXPECT_EQ(made, 1);
 }
 
 // A worker that waits for the window while the window's loop no longer runs (the launcher is

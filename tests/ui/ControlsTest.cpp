@@ -6,6 +6,10 @@
 #include "ui/controls/Edits.h"
 #include "ui/controls/ImageButton.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QEnterEvent>
+#include <QImage>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -105,6 +109,52 @@ TEST(SkinControls, LoginExchangeInvertsItsCheckBeforeAsking) {
     toggle->click();
     EXPECT_FALSE(toggle->Check);
     SetApplication(nullptr);
+}
+
+skin::TValue PictureValue(const QByteArray& bytes) {
+    skin::TValue value;
+    value.Type = skin::TValueType::vaBinary;
+    value.Bytes = bytes.toStdString();
+    return value;
+}
+
+skin::TValue SolidPicture(Qt::GlobalColor colour) {
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    image.save(&buffer, "PNG");
+    return PictureValue(png);
+}
+
+QColor Drawn(TuImageButton& button) {
+    return button.grab().toImage().pixelColor(4, 4);
+}
+
+TEST(SkinControls, AnImageButtonDrawsThePictureOfItsState) {
+    TuImageButton button;
+    button.resize(8, 8);
+    const std::pair<const char*, Qt::GlobalColor> pictures[] = {{"Picture.Data", Qt::red},
+                                                                {"PictureHot", Qt::green},
+                                                                {"PictureDown.Data", Qt::blue},
+                                                                {"PictureDisabled", Qt::gray}};
+    for (auto [name, colour] : pictures)
+        ASSERT_TRUE(button.ApplySkinProperty(name, SolidPicture(colour))) << name;
+    EXPECT_FALSE(button.ApplySkinProperty("PictureHot", PictureValue("no image")));
+
+    EXPECT_EQ(Drawn(button), QColor(Qt::red));
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_EQ(Drawn(button), QColor(Qt::green));
+    button.setDown(true);
+    EXPECT_EQ(Drawn(button), QColor(Qt::blue));
+    button.setDown(false);
+    button.setEnabled(false);
+    EXPECT_EQ(Drawn(button), QColor(Qt::gray));
+
+    // A picture that does not decode shows the normal one in its place.
+    ASSERT_TRUE(button.ApplySkinProperty("PictureDisabled", PictureValue("\x89PNG\r\n\x1a\n...")));
+    EXPECT_EQ(Drawn(button), QColor(Qt::red));
 }
 
 TEST(SkinControls, HelpTextRules) {

@@ -48,9 +48,8 @@ TuResolutionCombobox::TuResolutionCombobox(QWidget* parent)
 
 bool TuResolutionCombobox::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
     if (IsPictureProperty(name, "ButtonPicture")) {
-        auto bytes = SkinPictureBytes(value);
         QPixmap picture;
-        if (!bytes || !picture.loadFromData(*bytes))
+        if (!LoadSkinPicture(value, picture))
             return false;
         FButtonPicture = picture;
         update();

@@ -15,11 +15,12 @@ TuImage::TuImage(QWidget* parent) : QLabel(parent), TSkinControl(this) {
 
 bool TuImage::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
     if (IsPictureProperty(name, "Picture")) {
-        auto bytes = SkinPictureBytes(value);
-        if (!bytes || !FPicture.loadFromData(*bytes))
+        auto image = SkinImage(value);
+        if (!image || !FPicture.loadFromData(image->Bytes, image->Format))
             return false;
-        FPictureBytes = *bytes;
-        if (FPictureBytes.startsWith("GIF")) {
+        // Only an animation needs its file after decoding.
+        FPictureBytes = image->Bytes.startsWith("GIF") ? image->Bytes : QByteArray();
+        if (!FPictureBytes.isEmpty()) {
             auto* buffer = new QBuffer(&FPictureBytes, this);
             FMovie = new QMovie(buffer, QByteArray(), this);
             if (FMovie->frameCount() > 1) {

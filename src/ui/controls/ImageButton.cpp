@@ -54,11 +54,6 @@ private:
     QWidget* FButton;
 };
 
-bool LoadPicture(const skin::TValue& value, QPixmap& picture) {
-    auto bytes = SkinPictureBytes(value);
-    return bytes && picture.loadFromData(*bytes);
-}
-
 } // namespace
 
 TuImageButton::TuImageButton(QWidget* parent) : QAbstractButton(parent), TSkinControl(this) {
@@ -71,13 +66,14 @@ TuImageButton::TuImageButton(QWidget* parent) : QAbstractButton(parent), TSkinCo
 }
 
 bool TuImageButton::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
-    const std::pair<const char*, QPixmap*> pictures[] = {{"Picture", &FPicture},
-                                                         {"PictureHot", &FPictureHot},
-                                                         {"PictureDown", &FPictureDown},
-                                                         {"PictureDisabled", &FPictureDisabled}};
+    const std::pair<const char*, TSkinPicture*> pictures[] = {
+        {"Picture", &FPicture},
+        {"PictureHot", &FPictureHot},
+        {"PictureDown", &FPictureDown},
+        {"PictureDisabled", &FPictureDisabled}};
     for (auto [base, picture] : pictures) {
         if (IsPictureProperty(name, base)) {
-            if (!LoadPicture(value, *picture))
+            if (!picture->Assign(value))
                 return false;
             update();
             return true;
@@ -103,13 +99,13 @@ void TuImageButton::SkinClick() {
 }
 
 const QPixmap& TuImageButton::CurrentPicture() const {
-    if (!isEnabled() && !FPictureDisabled.isNull())
-        return FPictureDisabled;
-    if (isDown() && !FPictureDown.isNull())
-        return FPictureDown;
-    if (FHovered && isEnabled() && !FPictureHot.isNull())
-        return FPictureHot;
-    return FPicture;
+    if (!isEnabled() && !FPictureDisabled.IsNull())
+        return FPictureDisabled.Pixmap();
+    if (isDown() && !FPictureDown.IsNull())
+        return FPictureDown.Pixmap();
+    if (FHovered && isEnabled() && !FPictureHot.IsNull())
+        return FPictureHot.Pixmap();
+    return FPicture.Pixmap();
 }
 
 void TuImageButton::paintEvent(QPaintEvent*) {
@@ -180,7 +176,7 @@ void TCheckImageButton::SkinClick() {
 }
 
 const QPixmap& TCheckImageButton::CurrentPicture() const {
-    return Check || FPictureDisabled.isNull() ? FPicture : FPictureDisabled;
+    return Check || FPictureDisabled.IsNull() ? FPicture.Pixmap() : FPictureDisabled.Pixmap();
 }
 
 } // namespace tarn

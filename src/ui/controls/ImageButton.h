@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/SkinControl.h"
+#include "ui/SkinPicture.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -17,7 +18,7 @@ public:
 
     bool ApplySkinProperty(const std::string& name, const skin::TValue& value) override;
 
-    const QPixmap& Picture() const { return FPicture; }
+    const QPixmap& Picture() const { return FPicture.Pixmap(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,7 +28,8 @@ protected:
     virtual void SkinClick();
     virtual const QPixmap& CurrentPicture() const;
 
-    QPixmap FPicture, FPictureHot, FPictureDown, FPictureDisabled;
+    // Each decoded when its state is first shown.
+    TSkinPicture FPicture, FPictureHot, FPictureDown, FPictureDisabled;
     bool FHovered = false;
 };
 
