@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using test::Component;
 using test::ReadFile;
 using test::TZipEntry;
 using test::WriteFile;
@@ -113,10 +112,7 @@ protected:
         FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
         FApp->ServerInfo().Modinfo().ModeItemAray.winURL = FOpsim->Origin() + "/client/";
         FForm = std::make_unique<TMainForm>(*FApp, nullptr);
-        FForm->LoadFromComponentStream(skin::WriteComponentStream(
-            Component("TMainForm", "MainForm", {},
-                      {Component("TuCurProgressBar", "cur"), Component("TuAllProgressBar", "all"),
-                       Component("TuInfLable", "info")})));
+        FForm->LoadFromComponentStream(test::ProgressWindowStream());
         FApp->SetMainForm(FForm.get());
     }
     void ServePackage(json route) {

@@ -48,4 +48,12 @@ inline skin::TComponent Component(const std::string& className, const std::strin
     return component;
 }
 
+// A main window with only what a download pass shows: both progress bars and the status label.
+inline std::string ProgressWindowStream() {
+    return skin::WriteComponentStream(
+        Component("TMainForm", "MainForm", {},
+                  {Component("TuCurProgressBar", "cur"), Component("TuAllProgressBar", "all"),
+                   Component("TuInfLable", "info")}));
+}
+
 } // namespace tarn::test

@@ -21,7 +21,6 @@ namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Component;
 
 class UpdateFlowTest : public ::testing::Test {
 protected:
@@ -51,10 +50,7 @@ protected:
         FApp->ServerInfo().Modinfo().ModeItemAray.winURL =
             "http://127.0.0.1:" + std::to_string(FOpsim->HttpPort()) + "/client/";
         FForm = std::make_unique<TMainForm>(*FApp, nullptr);
-        FForm->LoadFromComponentStream(skin::WriteComponentStream(
-            Component("TMainForm", "MainForm", {},
-                      {Component("TuCurProgressBar", "cur"), Component("TuAllProgressBar", "all"),
-                       Component("TuInfLable", "info")})));
+        FForm->LoadFromComponentStream(test::ProgressWindowStream());
         FApp->SetMainForm(FForm.get());
     }
     void Close() {
