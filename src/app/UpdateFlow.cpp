@@ -145,8 +145,9 @@ void TUpdateFlow::FinishPass() {
     if (IuMainWindow* window = FApp.MainForm())
         window->SetServerTreeEnabled(true);
     // A server list that arrived during the pass found the tree switched off and left the
-    // chosen server unprobed; the splash timer probes it now.
-    if (!FApp.Connected() && !FApp.TryConnecting())
+    // chosen server unprobed; the splash timer probes it now. After a failed pass the status
+    // line keeps saying why (the probe would replace it); choosing a server still probes it.
+    if (!FShared.PassFailed && !FApp.Connected() && !FApp.TryConnecting())
         FApp.AutoConnectPending = true;
 }
 

@@ -334,8 +334,13 @@ void TDownLoads::DownLoadAll() {
     for (size_t i = 0; i < FFileList.size() && !FStopped; ++i) {
         FShared.CurrentIndex = static_cast<int>(i);
         FShared.CurrentJob = FFileList[i].get();
+        if (FFileList[i]->FFinish)
+            continue;
+        FFileList[i]->DownLoad();
+        // Later jobs build on this one (the patch on the full package): run without it, a
+        // patch would record a version that the client does not have.
         if (!FFileList[i]->FFinish)
-            FFileList[i]->DownLoad();
+            break;
     }
     FShared.CurrentJob = nullptr;
     FShared.DownState = kDownFinish;

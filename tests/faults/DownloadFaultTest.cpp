@@ -239,10 +239,13 @@ TEST_F(DownloadFaultTest, ACorruptPackageFailsAndTheNextGoodOneInstalls) {
     // The entry before the damage arrived; the damaged one is not there to be taken as whole.
     EXPECT_EQ(ReadFile(FClient + "/Game.exe"), "client 1");
     EXPECT_FALSE(fs::exists(FClient + "/data.pak"));
+    // No gate probe follows to replace the failure in the status line.
+    EXPECT_FALSE(FApp->AutoConnectPending);
 
     const std::string good = Noise(210000, 987654321u);
     PublishPackage("client 2", good);
     EXPECT_EQ(RunPass(), "更新完成...");
+    EXPECT_TRUE(FApp->AutoConnectPending);
     EXPECT_TRUE(Installed("client 2", good));
     ExpectNothingOutsideTheClient();
 }

@@ -28,12 +28,13 @@ protected:
         WriteFile(FSite / "version.txt", R"({"version":"1.2"})");
     }
 
-    void StartOpsim(bool brokenPatch) {
+    void StartOpsim(bool brokenPatch, bool brokenFull = false) {
         FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{
             {"files", {{"/client/mod_brisk_version.txt", {{"file", FSite / "version.txt"}}}}},
             {"downloads",
              // Slowed down so that the mirror's samples see the transfer under way.
-             {{"/client/mod_brisk.zip1.0", {{"file", FSite / "full.zip"}, {"rateBytes", 2000}}},
+             {{"/client/mod_brisk.zip1.0",
+               {{"file", FSite / "full.zip"}, {"rateBytes", 2000}, {"html", brokenFull}}},
               {"/client/mod_brisk_patch.zip1.0",
                {{"file", FSite / "patch.zip"}, {"html", brokenPatch}}}}}});
     }
@@ -120,6 +121,21 @@ TEST_F(DownLoadsTest, AFailedPatchKeepsTheOldVersionSoTheNextPassTriesAgain) {
     EXPECT_EQ(RunPass().back(), "更新完成...");
     EXPECT_EQ(FClosingColour, kColourLime);
     EXPECT_EQ(FJobs, 1u);
+    EXPECT_EQ(ReadFile(FClient / "data/a.dat"), "patched data");
+    EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.2"})");
+}
+
+// The patch builds on the full package: applied to a client that is not there it would record
+// the new version, and the full package fetched next time would then stay unpatched.
+TEST_F(DownLoadsTest, AFailedFullPackageEndsThePassBeforeThePatch) {
+    StartOpsim(false, true);
+    EXPECT_EQ(RunPass().back(), "更新未完成，请检查网络后重新打开登陆器");
+    EXPECT_EQ(FJobs, 2u);
+    EXPECT_FALSE(fs::exists(FClient / "mod_brisk_patch.zip"));
+    EXPECT_FALSE(fs::exists(FClient / "mod_brisk_version.txt"));
+
+    StartOpsim(false);
+    EXPECT_EQ(RunPass().back(), "更新完成...");
     EXPECT_EQ(ReadFile(FClient / "data/a.dat"), "patched data");
     EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.2"})");
 }
