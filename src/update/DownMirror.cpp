@@ -86,7 +86,8 @@ TMirrorFrame TDownMirror::Tick(TDownShared& shared, int64_t nowMs) {
     } else if (state == kDownFinish) {
         frame.AllBar = TBarState{0, index};
     } else if (state == kDownDone) {
-        frame.FillBars = true;
+        // Full bars say the client is complete; after a failed pass they stay where it stopped.
+        frame.FillBars = !shared.PassFailed;
         shared.DownState = kDownClosing;
     } else if (state == kDownClosing) {
         frame.Colour = FColour = shared.PassFailed ? kColourRed : kColourLime;

@@ -60,12 +60,14 @@ protected:
         TDownLoads worker(shared, Environment(), false, false);
         TDownMirror mirror;
         std::vector<std::string> shown;
+        FBarsFilled = false;
         std::thread thread([&] { worker.Execute(); });
         for (int64_t now = 0;; now += 30) {
             const TMirrorFrame frame = mirror.Tick(shared, now);
             if (frame.Text && !frame.Text->empty() &&
                 (shown.empty() || shown.back() != *frame.Text))
                 shown.push_back(*frame.Text);
+            FBarsFilled = FBarsFilled || frame.FillBars;
             if (frame.Closing) {
                 FClosingColour = frame.Colour;
                 break;
@@ -82,6 +84,7 @@ protected:
     std::unique_ptr<test::TOpsimProcess> FOpsim;
     size_t FJobs = 0;
     uint32_t FClosingColour = 0;
+    bool FBarsFilled = false;
 };
 
 TEST_F(DownLoadsTest, AMissingClientIsFetchedPatchedAndThenLeftAlone) {
@@ -113,6 +116,7 @@ TEST_F(DownLoadsTest, AFailedPatchKeepsTheOldVersionSoTheNextPassTriesAgain) {
     // The pass says that it did not finish, in red, instead of "更新完成...".
     EXPECT_EQ(RunPass().back(), "更新未完成，请检查网络后重新打开登陆器");
     EXPECT_EQ(FClosingColour, kColourRed);
+    EXPECT_FALSE(FBarsFilled);
     EXPECT_EQ(FJobs, 1u);
     EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.1"})");
     EXPECT_FALSE(fs::exists(FClient / "data/a.dat"));
@@ -120,6 +124,7 @@ TEST_F(DownLoadsTest, AFailedPatchKeepsTheOldVersionSoTheNextPassTriesAgain) {
     StartOpsim(false);
     EXPECT_EQ(RunPass().back(), "更新完成...");
     EXPECT_EQ(FClosingColour, kColourLime);
+    EXPECT_TRUE(FBarsFilled);
     EXPECT_EQ(FJobs, 1u);
     EXPECT_EQ(ReadFile(FClient / "data/a.dat"), "patched data");
     EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.2"})");
