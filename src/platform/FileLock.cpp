@@ -1,6 +1,5 @@
 #include "platform/FileLock.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -19,10 +18,6 @@ bool TFileLock::TryLock() {
     if (!FLocked && FFd >= 0)
         FLocked = flock(FFd, LOCK_EX | LOCK_NB) == 0;
     return FLocked;
-}
-
-bool IsDiskFullError(int error) {
-    return error == ENOSPC || error == EFBIG || error == EDQUOT;
 }
 
 } // namespace tarn

@@ -24,7 +24,4 @@ private:
     bool FLocked = false;
 };
 
-// The system's error number says the disk (or the space the player may use) is full.
-bool IsDiskFullError(int error);
-
 } // namespace tarn

@@ -68,4 +68,8 @@ bool MakeExecutable(const std::string& path) {
     return (wanted & S_IXUSR) != 0;
 }
 
+bool IsDiskFullError(int error) {
+    return error == ENOSPC || error == EFBIG || error == EDQUOT;
+}
+
 } // namespace tarn

@@ -18,4 +18,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, unsi
 // have lost them); true when the file is executable by its owner afterwards.
 bool MakeExecutable(const std::string& path);
 
+// The system's error number of a failed write says the disk (or the space the player may use)
+// is full.
+bool IsDiskFullError(int error);
+
 } // namespace tarn

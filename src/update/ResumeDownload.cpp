@@ -116,6 +116,11 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     TFile out(nullptr, &std::fclose);
     std::string refusal;
     std::unique_ptr<char[]> buffer(new char[kWriteBuffer]);
+    // The system's reason goes along, so that a full disk can be told apart.
+    const auto refuseWrite = [&] {
+        outcome.WriteError = errno;
+        refusal = "cannot write " + file + ": " + std::strerror(errno);
+    };
     http.OnResponse = [&](long status, const THttpHeaders& headers) {
         if (status == 206) {
             const std::optional<TContentRange> range =
@@ -136,8 +141,7 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
             return true; // not a body for the file: it stays in memory
         }
         if (!out) {
-            outcome.WriteError = errno;
-            refusal = "cannot write " + file + ": " + std::strerror(errno);
+            refuseWrite();
             return false;
         }
         std::setvbuf(out.get(), buffer.get(), _IOFBF, kWriteBuffer);
@@ -145,8 +149,7 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     };
     http.BodySink = [&](std::string_view chunk) {
         if (!out || std::fwrite(chunk.data(), 1, chunk.size(), out.get()) != chunk.size()) {
-            outcome.WriteError = errno;
-            refusal = "cannot write " + file + ": " + std::strerror(errno);
+            refuseWrite();
             return false;
         }
         counters.Position += static_cast<int64_t>(chunk.size());
@@ -158,8 +161,7 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     const bool opened = out != nullptr;
     // The last buffered bytes reach the disk here; a full disk may refuse just these.
     if (opened && std::fflush(out.get()) != 0 && refusal.empty()) {
-        outcome.WriteError = errno;
-        refusal = "cannot write " + file + ": " + std::strerror(errno);
+        refuseWrite();
     }
     out.reset();
     outcome.Status = response.Status;
