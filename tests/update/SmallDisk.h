@@ -36,6 +36,13 @@ public:
     std::string Path() const { return FFolder.Path().string(); }
     std::string operator/(std::string_view name) const { return FFolder / name; }
 
+    // Grows (or shrinks) the filesystem, keeping its files: room made after a full disk.
+    bool Resize(int64_t bytes) const {
+        const std::string options = "size=" + std::to_string(bytes);
+        return mount(nullptr, FFolder.Path().c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV,
+                     options.c_str()) == 0;
+    }
+
     int64_t FreeBytes() const {
         struct statvfs info {};
         statvfs(FFolder.Path().c_str(), &info);
