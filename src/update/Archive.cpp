@@ -319,17 +319,22 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
             return false;
         }
         const int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+        // What was written of a file that failed is not the entry; nobody may take it for the
+        // file.
+        const auto dropCutFile = [&] {
+            std::error_code ignored;
+            if (!isFolder)
+                std::filesystem::remove(*target + *name, ignored);
+            return false;
+        };
         if (!isFolder &&
             !CopyData(reader.get(), writer.get(), stored, size, progress, why, writeError)) {
-            // What was written of it is not the entry; nobody may take it for the file.
             archive_write_finish_entry(writer.get());
-            std::error_code ignored;
-            std::filesystem::remove(*target + *name, ignored);
-            return false;
+            return dropCutFile();
         }
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) {
             SetWhy(why, WriteFailure(writer.get(), stored, writeError));
-            return false;
+            return dropCutFile();
         }
     }
     if (archive_write_close(writer.get()) < ARCHIVE_WARN) {
