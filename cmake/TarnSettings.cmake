@@ -31,6 +31,15 @@ set(TARN_ACCOUNT_SIGN_KEY "Hq7LmWs3KdZa9RtYbVn2XcPf4GjUe8QoSi6TwMl1NhAk5BrDy0EvC
 set(TARN_ACCOUNT_URL "https://account.tarnwick.net" CACHE STRING
     "Base address of the account service: scheme, host, optional port, no trailing slash")
 
+# The most one download may bring: a transfer that announces or sends more is refused and what
+# it wrote is deleted, so that a service sending without end cannot fill the player's disk.
+set(TARN_DOWNLOAD_CEILING_BYTES "8589934592" CACHE STRING
+    "Largest download in bytes that the launcher accepts (client packages, patches, update items)")
+string(LENGTH "${TARN_DOWNLOAD_CEILING_BYTES}" _tarn_ceiling_digits)
+if(NOT TARN_DOWNLOAD_CEILING_BYTES MATCHES "^[1-9][0-9]*$" OR _tarn_ceiling_digits GREATER 18)
+  message(FATAL_ERROR "TARN_DOWNLOAD_CEILING_BYTES must be a positive number of bytes (at most 18 digits)")
+endif()
+
 if(NOT TARN_ACCOUNT_SIGN_KEY MATCHES "^[A-Za-z0-9]+$")
   message(FATAL_ERROR "TARN_ACCOUNT_SIGN_KEY must be letters and digits")
 endif()

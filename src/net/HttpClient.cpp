@@ -33,6 +33,7 @@ struct TTransfer {
     enum class TTarget { Undecided, Memory, Sink } FTarget = TTarget::Undecided;
     bool FTooLarge = false;
     bool FAborted = false;
+    int64_t FSunk = 0; // body bytes handed to the sink
 };
 
 size_t ReceiveBody(char* data, size_t size, size_t count, void* context) {
@@ -51,8 +52,22 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* context) {
             transfer->FOptions.BodySink && !StatusFails(transfer->FOptions.FailOnStatus, status)
                 ? TTransfer::TTarget::Sink
                 : TTransfer::TTarget::Memory;
+        curl_off_t announced = -1;
+        if (transfer->FTarget == TTransfer::TTarget::Sink &&
+            curl_easy_getinfo(transfer->FHandle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
+                CURLE_OK &&
+            announced > transfer->FOptions.MaxSinkBytes) {
+            transfer->FTooLarge = true;
+            return 0;
+        }
     }
     if (transfer->FTarget == TTransfer::TTarget::Sink) {
+        // A body without a length, or one that sends more than it announced, ends here.
+        if (static_cast<int64_t>(bytes) > transfer->FOptions.MaxSinkBytes - transfer->FSunk) {
+            transfer->FTooLarge = true;
+            return 0;
+        }
+        transfer->FSunk += static_cast<int64_t>(bytes);
         if (transfer->FOptions.BodySink(std::string_view(data, bytes)))
             return bytes;
         transfer->FAborted = true;
@@ -157,10 +172,15 @@ THttpResponse Perform(CURL* handle, const std::string& url, const THttpOptions& 
     if (result != CURLE_OK) {
         response.Body.clear();
         response.Aborted = transfer.FAborted;
+        response.TooLarge = transfer.FTooLarge;
         if (transfer.FAborted)
             response.Error = "aborted by the caller";
         else if (transfer.FTooLarge)
-            response.Error = "body larger than " + std::to_string(options.MaxBodyBytes) + " bytes";
+            response.Error = "body larger than " +
+                             std::to_string(transfer.FTarget == TTransfer::TTarget::Sink
+                                                ? options.MaxSinkBytes
+                                                : options.MaxBodyBytes) +
+                             " bytes";
         else
             response.Error = *detail ? detail : curl_easy_strerror(result);
         return response;

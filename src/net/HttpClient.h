@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/TarnSettings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,10 +23,16 @@ struct THttpResponse {
     long Status = 0;  // status of the last response; 0 when none arrived
     std::string Body; // empty when the transfer failed or the body went to a sink
     std::string ContentType;
-    std::string Error;    // why Ok is false
-    bool Aborted = false; // a sink or progress callback stopped the transfer
-    THttpHeaders Headers; // of the last response (a followed redirect's are dropped)
+    std::string Error;     // why Ok is false
+    bool Aborted = false;  // a sink or progress callback stopped the transfer
+    bool TooLarge = false; // the body was larger than the options allow, announced or sent
+    THttpHeaders Headers;  // of the last response (a followed redirect's are dropped)
 };
+
+// A transfer that brings less than this many bytes a second for its options' LowSpeedSeconds
+// counts as stalled: a service that trickles a byte at a time would otherwise hold a download,
+// and the window waiting for it, for ever.
+inline constexpr long kStallBytesPerSecond = 1024;
 
 // Which statuses turn a completed transfer into a failure.
 enum class THttpFailRule {
@@ -38,7 +46,7 @@ struct THttpOptions {
     long ConnectTimeoutMs = 10000; // reaching the server, name lookup included
     // A transfer slower than LowSpeedBytes per second for LowSpeedSeconds is given up, which
     // also ends a stalled download that runs without TimeoutMs.
-    long LowSpeedBytes = 1;
+    long LowSpeedBytes = kStallBytesPerSecond;
     long LowSpeedSeconds = 30;
 
     bool FollowRedirects = true; // only to http and https
@@ -50,8 +58,11 @@ struct THttpOptions {
 
     // Limit of a body kept in memory; a larger one fails the transfer.
     size_t MaxBodyBytes = 8 * 1024 * 1024;
+    // Limit of a body handed to BodySink: one that announces more (Content-Length) or sends
+    // more fails the transfer, so that no service can fill the disk.
+    int64_t MaxSinkBytes = settings::kDownloadCeilingBytes;
     // When set, the body of a response that passes FailOnStatus goes here in chunks instead of
-    // into Body, with no size limit; returning false aborts the transfer. An error page still
+    // into Body, up to MaxSinkBytes; returning false aborts the transfer. An error page still
     // lands in Body, so that a file sink never receives one.
     std::function<bool(std::string_view chunk)> BodySink;
     // Called as the body arrives with the bytes so far and the announced total (0 while

@@ -18,6 +18,10 @@ std::string AnsiToUtf8(std::string_view ansi);
 // malformed.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values beyond
+// U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
 // Malformed UTF-8 becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.

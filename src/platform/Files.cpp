@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace tarn {
@@ -70,6 +72,18 @@ bool MakeExecutable(const std::string& path) {
 
 bool IsDiskFullError(int error) {
     return error == ENOSPC || error == EFBIG || error == EDQUOT;
+}
+
+std::optional<int64_t> FreeDiskBytes(const std::string& path) {
+    std::filesystem::path at(path);
+    struct statvfs info {};
+    // A file or folder that does not exist yet lands on its nearest existing parent's filesystem.
+    while (statvfs(at.empty() ? "." : at.c_str(), &info) != 0) {
+        if (errno != ENOENT || at.empty() || at == at.root_path())
+            return std::nullopt;
+        at = at.parent_path();
+    }
+    return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
 }
 
 } // namespace tarn

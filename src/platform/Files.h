@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +22,9 @@ bool MakeExecutable(const std::string& path);
 // The system's error number of a failed write says the disk (or the space the player may use)
 // is full.
 bool IsDiskFullError(int error);
+
+// Bytes that the player may still write on the filesystem that holds path (or, for a path not
+// made yet, its nearest existing folder); nullopt when the system cannot say.
+std::optional<int64_t> FreeDiskBytes(const std::string& path);
 
 } // namespace tarn

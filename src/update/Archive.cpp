@@ -1,6 +1,8 @@
 #include "update/Archive.h"
 
 #include "log/LogText.h"
+#include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/UserFolders.h"
 
 #include <algorithm>
@@ -87,39 +89,23 @@ TReader OpenReader(const std::string& path, std::string* why) {
     return reader;
 }
 
-std::string Utf8Of(const wchar_t* wide) {
-    std::string text;
-    for (; *wide; ++wide) {
-        const auto c = static_cast<uint32_t>(*wide);
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else if (c < 0x800) {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            text += static_cast<char>(0xE0 | (c >> 12));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            text += static_cast<char>(0xF0 | (c >> 18));
-            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return text;
-}
-
-// The entry's name in UTF-8 when the archive says what it is (RAR names, flagged ZIP names),
-// else its bytes as stored; independent of the process locale.
-std::string StoredName(archive_entry* entry) {
-    if (const char* name = archive_entry_pathname_utf8(entry))
-        return name;
-    if (const wchar_t* name = archive_entry_pathname_w(entry))
-        return Utf8Of(name);
-    if (const char* name = archive_entry_pathname(entry))
-        return name;
-    return {};
+// The entry's name in UTF-8, decoded once before any path rule sees it. Under the UTF-8 locale
+// the reader hands over flagged ZIP names, RAR Unicode names and RAR 5 names as UTF-8 (a flagged
+// name that is not UTF-8 comes without a name, and is refused), and every other name as its
+// stored bytes, except that the RAR 4 reader has turned each backslash byte of such a name into
+// '/'. In a double-byte code page that byte may be the second half of a character (0x5C in the
+// GBK "\x9C\x5C"), so the backslashes are put back before decoding; SafeEntryName takes them as
+// separators wherever they still stand alone.
+std::string EntryName(archive* reader, archive_entry* entry) {
+    const char* name = archive_entry_pathname_utf8(entry);
+    if (!name)
+        name = archive_entry_pathname(entry);
+    if (!name)
+        return {};
+    std::string stored = name;
+    if (archive_format(reader) == ARCHIVE_FORMAT_RAR && !IsValidUtf8(stored))
+        std::replace(stored.begin(), stored.end(), '/', '\\');
+    return DecodeEntryName(stored);
 }
 
 // A regular file or a folder; links, devices, FIFOs and sockets are refused.
@@ -157,6 +143,32 @@ std::optional<std::string> RealFolder(const std::string& folder, std::string* wh
     return real;
 }
 
+// Whether the disk holds what the entries declare, less what the files they replace hold now;
+// checked before anything is written, so that a package too large for the disk leaves the
+// client as it was.
+bool EnoughSpace(const std::vector<TArchiveEntry>& entries, const std::string& target,
+                 std::string* why, int* writeError) {
+    int64_t need = 0;
+    for (const TArchiveEntry& entry : entries) {
+        const std::optional<std::string> name = SafeEntryName(entry.Name);
+        if (entry.IsFolder || entry.IsLink || !name)
+            continue;
+        std::error_code error;
+        const auto existing =
+            static_cast<int64_t>(std::filesystem::file_size(target + *name, error));
+        const int64_t more = std::max<int64_t>(0, entry.Size - (error ? 0 : existing));
+        need = more > INT64_MAX - need ? INT64_MAX : need + more;
+    }
+    const std::optional<int64_t> free = FreeDiskBytes(target);
+    if (!free || need <= *free)
+        return true;
+    if (writeError)
+        *writeError = ENOSPC;
+    SetWhy(why, std::to_string(need) + " bytes needed to unpack, " + std::to_string(*free) +
+                    " free on the disk");
+    return false;
+}
+
 bool CopyData(archive* reader, archive* writer, const std::string& name, int64_t size,
               const TExtractProgress& progress, std::string* why, int* writeError) {
     const void* block = nullptr;
@@ -176,7 +188,15 @@ bool CopyData(archive* reader, archive* writer, const std::string& name, int64_t
             SetWhy(why, name + ": " + ArchiveError(reader));
             return false;
         }
-        if (archive_write_data_block(writer, block, length, offset) < ARCHIVE_WARN) {
+        // Checked here, so that a package cannot fill the disk past what it declared.
+        if (size >= 0 && offset + static_cast<int64_t>(length) > size) {
+            SetWhy(why, name + ": expands beyond its declared " + std::to_string(size) + " bytes");
+            return false;
+        }
+        // The disk writer reports a failed or short write (a full disk) as a warning: any
+        // answer but all bytes written fails the entry.
+        const la_ssize_t wrote = archive_write_data_block(writer, block, length, offset);
+        if (wrote != ARCHIVE_OK && wrote != static_cast<la_ssize_t>(length)) {
             SetWhy(why, WriteFailure(writer, name, writeError));
             return false;
         }
@@ -227,6 +247,10 @@ std::optional<std::string> SafeEntryName(std::string_view stored) {
     return safe;
 }
 
+std::string DecodeEntryName(std::string_view stored) {
+    return IsValidUtf8(stored) ? std::string(stored) : AnsiToUtf8(stored);
+}
+
 std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& path, std::string* why) {
     const TUtf8Locale utf8;
     TReader reader = OpenReader(path, why);
@@ -242,8 +266,9 @@ std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& path, s
             SetWhy(why, path + ": " + ArchiveError(reader.get()));
             return std::nullopt;
         }
-        entries.push_back({StoredName(entry), archive_entry_filetype(entry) == AE_IFDIR,
-                           !IsPlainEntry(entry), archive_entry_size(entry)});
+        entries.push_back({EntryName(reader.get(), entry),
+                           archive_entry_filetype(entry) == AE_IFDIR, !IsPlainEntry(entry),
+                           archive_entry_size(entry)});
     }
 }
 
@@ -251,6 +276,9 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
                     const TExtractProgress& progress, std::string* why, int* writeError) {
     const std::optional<std::string> target = RealFolder(folder, why);
     if (!target)
+        return false;
+    const std::optional<std::vector<TArchiveEntry>> entries = ListArchive(path, why);
+    if (!entries || !EnoughSpace(*entries, *target, why, writeError))
         return false;
     const TUtf8Locale utf8;
     TReader reader = OpenReader(path, why);
@@ -273,7 +301,7 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
             SetWhy(why, path + ": " + ArchiveError(reader.get()));
             return false;
         }
-        const std::string stored = StoredName(entry);
+        const std::string stored = EntryName(reader.get(), entry);
         const std::optional<std::string> name = SafeEntryName(stored);
         if (!name || !IsPlainEntry(entry)) {
             LogFormat("archive %s: refused entry %s", path.c_str(), stored.c_str());
@@ -290,17 +318,23 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
             SetWhy(why, WriteFailure(writer.get(), stored, writeError));
             return false;
         }
-        if (!isFolder && !CopyData(reader.get(), writer.get(), stored, archive_entry_size(entry),
-                                   progress, why, writeError)) {
-            // What was written of it is not the entry; nobody may take it for the file.
-            archive_write_finish_entry(writer.get());
+        const int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+        // What was written of a file that failed is not the entry; nobody may take it for the
+        // file.
+        const auto dropCutFile = [&] {
             std::error_code ignored;
-            std::filesystem::remove(*target + *name, ignored);
+            if (!isFolder)
+                std::filesystem::remove(*target + *name, ignored);
             return false;
+        };
+        if (!isFolder &&
+            !CopyData(reader.get(), writer.get(), stored, size, progress, why, writeError)) {
+            archive_write_finish_entry(writer.get());
+            return dropCutFile();
         }
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) {
             SetWhy(why, WriteFailure(writer.get(), stored, writeError));
-            return false;
+            return dropCutFile();
         }
     }
     if (archive_write_close(writer.get()) < ARCHIVE_WARN) {

@@ -9,14 +9,21 @@
 
 namespace tarn {
 
-// One entry of an archive as stored: its name relative to the archive root (bytes as stored,
-// folders separated by '/' or '\\'), whether it is a folder, and its size.
+// One entry of an archive: its name relative to the archive root in UTF-8 (DecodeEntryName,
+// folders separated by '/' or '\\' as stored), whether it is a folder, and its declared size.
 struct TArchiveEntry {
     std::string Name;
     bool IsFolder = false;
     bool IsLink = false; // a link or device, which extraction refuses
     int64_t Size = 0;
 };
+
+// The name of an entry in UTF-8, from its name as the archive reader hands it over: names that
+// are UTF-8 already (marked as such in the archive, or written so without the mark) stay as
+// they are; any other name is read in the ANSI code page, as archivers on Chinese Windows write
+// them. Runs before any path rule, so that a second byte 0x5C of a double-byte character never
+// counts as a folder separator.
+std::string DecodeEntryName(std::string_view stored);
 
 // Where an entry of that stored name may be written: the name as a relative path with '/'
 // between its parts, "." parts dropped. nullopt for a name that would land outside the target
@@ -33,7 +40,10 @@ std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& archive
                                                       std::string* why = nullptr);
 
 // Extracts every entry of a ZIP or RAR archive below folder (made when missing), recreating the
-// stored folders, replacing existing files and keeping the stored permission bits and times.
+// stored folders under their decoded names, replacing existing files and keeping the stored
+// permission bits and times. Nothing is written when the disk cannot hold what the entries
+// declare (writeError is then ENOSPC); an entry that expands beyond its declared size, and a
+// failed or short write, fail the entry and the extraction.
 // Entries that are links, devices or whose names leave the folder are refused: they are
 // skipped, nothing is written for them, and the answer is false. An error stops the
 // extraction and leaves what was written in place. false with the reason on any failure; when a

@@ -34,12 +34,6 @@ bool HasExeExtension(const std::string& name) {
     return name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".EXE";
 }
 
-bool IsUtf8(std::string_view text) {
-    // A decode that needs no replacement character round-trips.
-    const std::u16string wide = Utf8ToUtf16(text);
-    return Utf16ToUtf8(wide) == text;
-}
-
 } // namespace
 
 std::string TDownShared::GetStatusText() const {
@@ -106,6 +100,7 @@ bool TDownLoadFile::HttpDownload() {
     const TResumeOutcome outcome = DownloadWithResume(FUrl, FFullName, FWork, options);
     if (outcome.WriteError != 0)
         FWriteError = outcome.WriteError;
+    FOversized = outcome.Oversized;
     if (!outcome.Complete()) {
         LogFormat("download %s: %s", FUrl.c_str(), outcome.Error.c_str());
         return false;
@@ -149,9 +144,15 @@ void ModifyExeFileName(const std::string& folder, const std::string& appName,
         const std::string about = description ? description(path) : std::string();
         if (about == "游戏登陆器")
             continue;
-        // Names stored in the ANSI code page are given their UTF-8 form; UTF-8 names stay.
-        const std::string corrected = IsUtf8(name) ? name : AnsiToUtf8(name);
+        // Unpacking gives every entry its UTF-8 name already; what still carries ANSI bytes here
+        // was left by an older unpacking. Where the package has just written the file under its
+        // UTF-8 name, that file is the current one and the leftover must not replace it.
+        const std::string corrected = IsValidUtf8(name) ? name : AnsiToUtf8(name);
         std::string current = path;
+        if (corrected != name && Exists(folder + corrected)) {
+            LogFormat("%s left beside the unpacked %s", path.c_str(), corrected.c_str());
+            continue;
+        }
         if (corrected != name) {
             fs::rename(path, folder + corrected, error);
             if (error) {
@@ -352,7 +353,11 @@ void TDownLoads::StartInOne() {
     std::string status = "更新完成...";
     if (unfinished != FFileList.end() && !FStopped) {
         // A job left unfinished is said so, with a full disk named as the cause.
-        status = IsDiskFullError((*unfinished)->FWriteError)
+        // A server that sends more than it announced or than any package may hold is named as
+        // the cause, not the player's disk that it would have filled.
+        status = (*unfinished)->FOversized
+                     ? "更新未完成：更新服务器发送的文件超出允许的大小，请联系游戏运营方"
+                 : IsDiskFullError((*unfinished)->FWriteError)
                      ? "更新未完成：磁盘空间不足，请清理磁盘后重新打开登陆器"
                      : "更新未完成，请检查网络后重新打开登陆器";
         FShared.PassFailed = true;

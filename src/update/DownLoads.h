@@ -95,15 +95,17 @@ public:
     TTransferCounters FWork; // Position/Total: bytes, or the per-file percentage while unpacking
     std::atomic<TDownLoadStep> FDownLoadStep = TDownLoadStep::dDownLoad;
     bool FDownFinish = false;
-    int FWriteError = 0; // the system's error number of the last failed write to disk
+    int FWriteError = 0;     // the system's error number of the last failed write to disk
+    bool FOversized = false; // the server sent, or announced, more than a file may hold
 
 private:
     const TDownEnvironment& FEnvironment;
 };
 
-// Renames extracted files whose names were stored as UTF-8 and puts the client executable
-// under "Game.exe" (default family). Launcher copies, named after appName or described as the
-// launcher, keep their names.
+// Gives files directly in the folder whose names still carry ANSI bytes (left by an older
+// unpacking; unpacking itself decodes every name) their UTF-8 names, unless a file of that name
+// is there, and puts the client executable under "Game.exe" (default family). Launcher copies,
+// named after appName or described as the launcher, keep their names.
 void ModifyExeFileName(const std::string& folder, const std::string& appName,
                        const std::function<std::string(const std::string&)>& description);
 

@@ -113,6 +113,8 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     // Error bodies stay in memory and are only logged; keep them small.
     http.MaxBodyBytes = 64 * 1024;
 
+    http.MaxSinkBytes = options.MaxBytes;
+
     TFile out(nullptr, &std::fclose);
     std::string refusal;
     std::unique_ptr<char[]> buffer(new char[kWriteBuffer]);
@@ -120,6 +122,27 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     const auto refuseWrite = [&] {
         outcome.WriteError = errno;
         refusal = "cannot write " + file + ": " + std::strerror(errno);
+    };
+    const auto refuseSize = [&](const std::string& why) {
+        outcome.Oversized = true;
+        refusal = why;
+    };
+    // The whole file's announced size must be within the ceiling, and what it still needs on top
+    // of what is on disk must fit there.
+    const auto admit = [&](int64_t total) {
+        if (total > options.MaxBytes) {
+            refuseSize(file + ": the server announces " + std::to_string(total) +
+                       " bytes, more than the " + std::to_string(options.MaxBytes) + " accepted");
+            return false;
+        }
+        const std::optional<int64_t> free = FreeDiskBytes(file);
+        if (free && total - size > *free) {
+            outcome.WriteError = ENOSPC;
+            refusal = file + ": " + std::to_string(total - size) + " bytes needed, " +
+                      std::to_string(*free) + " free on the disk";
+            return false;
+        }
+        return true;
     };
     http.OnResponse = [&](long status, const THttpHeaders& headers) {
         if (status == 206) {
@@ -129,14 +152,19 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
                 refusal = "range does not continue the file";
                 return false;
             }
+            if (!admit(range->Total))
+                return false;
             out.reset(std::fopen(file.c_str(), "ab"));
             counters.Position = size;
             counters.Total = range->Total > 0 ? range->Total : 0;
         } else if (status == 200) {
+            const int64_t total = Number(HeaderValue(headers, "Content-Length")).value_or(0);
+            if (!admit(total))
+                return false;
             out.reset(std::fopen(file.c_str(), "wb"));
             SaveValidator(file, headers);
             counters.Position = 0;
-            counters.Total = Number(HeaderValue(headers, "Content-Length")).value_or(0);
+            counters.Total = total;
         } else {
             return true; // not a body for the file: it stays in memory
         }
@@ -148,6 +176,17 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
         return true;
     };
     http.BodySink = [&](std::string_view chunk) {
+        const int64_t after = counters.Position + static_cast<int64_t>(chunk.size());
+        if (counters.Total > 0 && after > counters.Total) {
+            refuseSize(file + ": the server sends more than the " + std::to_string(counters.Total) +
+                       " bytes it announced");
+            return false;
+        }
+        if (after > options.MaxBytes) {
+            refuseSize(file + ": the server sends more than the " +
+                       std::to_string(options.MaxBytes) + " bytes accepted");
+            return false;
+        }
         if (!out || std::fwrite(chunk.data(), 1, chunk.size(), out.get()) != chunk.size()) {
             refuseWrite();
             return false;
@@ -165,6 +204,15 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     }
     out.reset();
     outcome.Status = response.Status;
+    if (response.TooLarge && refusal.empty())
+        refuseSize(file + ": " + response.Error);
+    if (outcome.Oversized) {
+        // Kept, it would be continued and refused again at every start while it fills the disk.
+        std::filesystem::remove(file, ignored);
+        std::filesystem::remove(ValidatorPath(file), ignored);
+        outcome.Error = refusal;
+        return TAttempt::atFailed;
+    }
     if (options.Stopped && options.Stopped()) {
         outcome.Error = "stopped";
         return TAttempt::atStopped;

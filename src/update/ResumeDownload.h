@@ -17,8 +17,10 @@ struct TTransferCounters {
 
 struct TResumeOptions {
     // A stalled transfer (less than LowSpeedBytes a second for LowSpeedSeconds) is given up.
-    long LowSpeedBytes = 1;
+    long LowSpeedBytes = kStallBytesPerSecond;
     long LowSpeedSeconds = 30;
+    // The largest file accepted: a server that announces or sends more is refused.
+    int64_t MaxBytes = settings::kDownloadCeilingBytes;
     long ConnectTimeoutMs = 10000;
     long MaxRedirects = 5;
     std::vector<std::string> Headers; // extra request lines, e.g. the user agent
@@ -33,6 +35,9 @@ struct TResumeOutcome {
     long Status = 0;
     std::string Error;
     int WriteError = 0; // the system's error number when the file could not be written
+    // The server announced or sent more than the ceiling, or sent more than it announced; what
+    // it wrote is deleted, so that a next attempt does not keep a disk full.
+    bool Oversized = false;
     bool Complete() const { return Result == TResumeResult::rrComplete; }
 };
 
@@ -48,7 +53,9 @@ std::string ValidatorPath(const std::string& file);
 // - 416 keeps the file only when its size equals the total the server names;
 // - a body of any other status never reaches the file.
 // A range that does not fit starts the file over once within the call. The partial file and
-// its validator stay for the next call when the transfer fails or is stopped.
+// its validator stay for the next call when the transfer fails or is stopped, except after an
+// oversized answer. A file whose announced size does not fit on the disk is not started (the
+// outcome's WriteError is then ENOSPC).
 TResumeOutcome DownloadWithResume(const std::string& url, const std::string& file,
                                   TTransferCounters& counters, const TResumeOptions& options = {});
 

@@ -12,6 +12,7 @@
 #include "ui/SkinTestSupport.h"
 #include "ui/controls/Labels.h"
 #include "update/ArchiveMaker.h"
+#include "update/Rar4Names.h"
 
 #include <QTest>
 #include <cstdlib>
@@ -42,54 +43,6 @@ std::string Noise(size_t size, uint32_t seed) {
         bytes += static_cast<char>(x);
     }
     return bytes;
-}
-
-uint32_t Crc32(std::string_view bytes) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-uint32_t Le(const std::string& bytes, size_t at, int width) {
-    uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-void PutLe16(std::string& bytes, size_t at, size_t value) {
-    bytes[at] = static_cast<char>(value & 0xFF);
-    bytes[at + 1] = static_cast<char>(value >> 8 & 0xFF);
-}
-
-// No tool writes RAR here, so hostile RAR archives are made from a stored RAR 4 fixture by
-// renaming its entries: a file block holds its name after 32 fixed bytes, and its 16-bit
-// header check is the low half of the CRC-32 of the header after the check itself.
-std::string RenameRar4Entries(const std::string& rar,
-                              const std::map<std::string, std::string>& names) {
-    std::string out = rar.substr(0, 7);
-    for (size_t at = 7; at + 7 <= rar.size();) {
-        const size_t size = Le(rar, at + 5, 2);
-        const bool file = static_cast<unsigned char>(rar[at + 2]) == 0x74;
-        const size_t data = file ? Le(rar, at + 7, 4) : 0;
-        std::string header = rar.substr(at, size);
-        if (file) {
-            const size_t nameSize = Le(header, 26, 2);
-            if (const auto found = names.find(header.substr(32, nameSize)); found != names.end()) {
-                header = header.substr(0, 32) + found->second + header.substr(32 + nameSize);
-                PutLe16(header, 26, found->second.size());
-                PutLe16(header, 5, header.size());
-            }
-            PutLe16(header, 0, Crc32(std::string_view(header).substr(2)) & 0xFFFF);
-        }
-        out += header + rar.substr(at + size, data);
-        at += size + data;
-    }
-    return out;
 }
 
 class DownloadFaultTest : public ::testing::Test {
@@ -274,7 +227,7 @@ TEST_F(DownloadFaultTest, AnEscapingRarUpdateLeavesTheSentinelAlone) {
     fs::create_directories(launcher);
     // From the temporary folder's GUID folder and from the item's target folder alike, three
     // levels up is the root that holds the sentinel.
-    const std::string rar = RenameRar4Entries(
+    const std::string rar = test::RenameRar4Entries(
         ReadFile(test::FixturePath("rar/rar4_basic.rar")),
         {{"test.txt", "../../../sentinel.txt"}, {"testdir\\test.txt", FSentinel}});
     WriteFile(FSite + "/evil.rar", rar);

@@ -83,6 +83,18 @@ protected:
             res.set_redirect("/text");
             res.set_content("moved page", "text/html");
         });
+        // Ten bytes a second, 60 in all: slow, but never quite silent.
+        FServer.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "text/plain", [](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= 60) {
+                        sink.done();
+                        return true;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    return sink.write("x", 1);
+                });
+        });
         // A few bytes, then silence until the test ends.
         FServer.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
@@ -402,6 +414,55 @@ TEST_F(HttpClientTest, AStalledTransferEndsEvenWithoutAnOverallLimit) {
     EXPECT_FALSE(r.Aborted);
     EXPECT_EQ(r.Body, "");
     EXPECT_FALSE(r.Error.empty());
+}
+
+// A service that trickles a few bytes a second is slower than the floor every transfer has,
+// with no overall limit and whether the body goes to memory or to a sink.
+TEST_F(HttpClientTest, ATrickleBelowTheFloorCountsAsStalled) {
+    THttpOptions toMemory;
+    toMemory.TimeoutMs = 0;
+    toMemory.LowSpeedSeconds = 2;
+    THttpOptions toSink = toMemory;
+    toSink.BodySink = [](std::string_view) { return true; };
+    for (const THttpOptions* options : {&toMemory, &toSink}) {
+        THttpResponse r = HttpGet(Url("/trickle"), *options);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_FALSE(r.Aborted);
+        EXPECT_NE(r.Error.find("slow"), std::string::npos) << r.Error;
+    }
+}
+
+// A sink takes no more than its limit: a body announcing more is refused before its first
+// byte, one without a length once it passes the limit.
+TEST_F(HttpClientTest, ASinkBodyOverItsLimitIsRefused) {
+    const struct {
+        const char* Path;
+        size_t Sunk; // bytes the sink received
+        bool Ok;
+    } cases[] = {
+        {"/bytes/1000", 1000, true},
+        {"/chunked/1000", 1000, true},
+        {"/bytes/100000", 0, false},
+        {"/chunked/100000", 1000, false},
+    };
+    for (const auto& c : cases) {
+        size_t sunk = 0;
+        THttpOptions options;
+        options.MaxSinkBytes = 1000;
+        options.BodySink = [&](std::string_view chunk) {
+            sunk += chunk.size();
+            return true;
+        };
+        THttpResponse r = HttpGet(Url(c.Path), options);
+        EXPECT_EQ(r.Ok, c.Ok) << c.Path << ": " << r.Error;
+        EXPECT_EQ(r.TooLarge, !c.Ok) << c.Path;
+        EXPECT_LE(sunk, c.Sunk) << c.Path;
+        if (c.Ok) {
+            EXPECT_EQ(sunk, c.Sunk) << c.Path;
+        } else {
+            EXPECT_NE(r.Error.find("larger than 1000"), std::string::npos) << r.Error;
+        }
+    }
 }
 
 TEST(HttpGet, ConnectionRefusedAndMalformedAddressesFail) {

@@ -67,6 +67,17 @@ TEST_F(UserFolders, AtomicWriteReplacesWholeFilesWithTheirMode) {
     EXPECT_FALSE(ReadWholeFile(FHome / "missing"));
 }
 
+// A path not made yet counts on the filesystem of its nearest existing folder.
+TEST_F(UserFolders, FreeDiskBytesOfMissingPathsAreThoseOfTheirFolder) {
+    const std::optional<int64_t> here = FreeDiskBytes(FHome.Path().string());
+    ASSERT_TRUE(here);
+    EXPECT_GT(*here, 0);
+    const std::optional<int64_t> below = FreeDiskBytes(FHome / "not/made/yet.zip");
+    ASSERT_TRUE(below);
+    // Other tests write meanwhile; the two readings are of the same disk.
+    EXPECT_NEAR(static_cast<double>(*below), static_cast<double>(*here), 64.0 * 1024 * 1024);
+}
+
 TEST(Executable, PathAndFolder) {
     const std::string self = RunningExecutablePath();
     EXPECT_NE(self.find("tarn_platform_tests"), std::string::npos);

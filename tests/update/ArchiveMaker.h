@@ -1,9 +1,12 @@
 #pragma once
 
 // Writes ZIP archives with whatever names and entry types a test needs, bad ones included.
+// Names go into the archive as the bytes given (GBK bytes as a Chinese Windows zipper writes
+// them, say); an entry with Utf8Flag carries the ZIP mark that says its name is UTF-8.
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +25,32 @@ struct TZipEntry {
     TKind Kind;
     int Mode;
     std::string LinkTarget;
+    bool Utf8Flag = false;
+};
+
+// The same entry with the mark that its name is UTF-8.
+inline TZipEntry Utf8Flagged(TZipEntry entry) {
+    entry.Utf8Flag = true;
+    return entry;
+}
+
+// The ZIP writer passes names on as they are and marks a name beyond ASCII as UTF-8 exactly when
+// the thread's locale is a UTF-8 one; this picks the locale per entry.
+class TNameLocale {
+public:
+    explicit TNameLocale(bool utf8)
+        : FLocale(newlocale(LC_ALL_MASK, utf8 ? "C.UTF-8" : "C", static_cast<locale_t>(0))),
+          FPrevious(uselocale(FLocale)) {}
+    ~TNameLocale() {
+        uselocale(FPrevious);
+        freelocale(FLocale);
+    }
+    TNameLocale(const TNameLocale&) = delete;
+    TNameLocale& operator=(const TNameLocale&) = delete;
+
+private:
+    locale_t FLocale;
+    locale_t FPrevious;
 };
 
 inline void WriteZip(const std::string& path, const std::vector<TZipEntry>& entries) {
@@ -50,7 +79,10 @@ inline void WriteZip(const std::string& path, const std::vector<TZipEntry>& entr
             archive_entry_set_hardlink(entry, item.LinkTarget.c_str());
             break;
         }
-        archive_write_header(writer, entry);
+        {
+            const TNameLocale locale(item.Utf8Flag);
+            archive_write_header(writer, entry);
+        }
         if (item.Kind == TZipEntry::File)
             archive_write_data(writer, item.Content.data(), item.Content.size());
         archive_entry_free(entry);

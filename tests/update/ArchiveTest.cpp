@@ -1,10 +1,16 @@
 #include "update/Archive.h"
 
 #include "ArchiveMaker.h"
+#include "Rar4Names.h"
+#include "SmallDisk.h"
+#include "platform/CodePage.h"
 #include "support/TestSupport.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace tarn {
@@ -15,6 +21,92 @@ using test::ReadFile;
 using test::TZipEntry;
 using test::WriteFile;
 
+// The bytes a Chinese Windows writes for a name.
+std::string Gbk(const std::string& utf8) {
+    return Utf8ToAnsi(utf8).value();
+}
+
+// What lies below folder, as relative names; folders end in '/'.
+std::set<std::string> Tree(const std::string& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        names.insert(fs::relative(entry.path(), folder).string() +
+                     (entry.is_directory() ? "/" : ""));
+    return names;
+}
+
+// Bytes that do not compress.
+std::string Noise(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t x = 2463534242u;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    return bytes;
+}
+
+TEST(DecodeEntryNameTest, UnicodeNamesStayAndOthersAreReadInTheAnsiCodePage) {
+    ASSERT_EQ(Gbk("淺"), "\x9C\x5C"); // its second byte is a backslash
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"readme.txt", "readme.txt"},
+        {"数据/说明.txt", "数据/说明.txt"},
+        {Gbk("数据\\说明.txt"), "数据\\说明.txt"},
+        {Gbk("淺水.txt"), "淺水.txt"},
+        {Gbk("数据/淺"), "数据/淺"},
+    };
+    for (const auto& [stored, expected] : cases)
+        EXPECT_EQ(DecodeEntryName(stored), expected) << test::ToHex(stored);
+    // Decoded first, the name keeps its character whole through the path rules.
+    EXPECT_EQ(SafeEntryName(DecodeEntryName(Gbk("数据\\淺水.txt"))), "数据/淺水.txt");
+}
+
+// A package zipped on a Chinese Windows next to entries written in UTF-8: every folder and file
+// gets its UTF-8 name, a 0x5C second byte splits nothing, and the folder named once in GBK and
+// once in UTF-8 with the mark is one folder.
+TEST(ArchiveTest, ChineseNamesAreDecodedAtEveryLevel) {
+    test::TTempFolder temp;
+    const std::string zip = temp / "cn.zip";
+    test::WriteZip(zip, {{Gbk("数据/"), "", TZipEntry::Folder, 0755},
+                         {Gbk("数据/地图/"), "", TZipEntry::Folder, 0755},
+                         {Gbk("数据\\地图\\淺水.txt"), "shallow"},
+                         {Gbk("说明.txt"), "readme"},
+                         test::Utf8Flagged({"数据/新.txt", "new"}),
+                         {"文档/a.txt", "UTF-8 without the mark"}});
+
+    std::string why;
+    const auto entries = ListArchive(zip, &why);
+    ASSERT_TRUE(entries) << why;
+    std::vector<std::string> names;
+    for (const TArchiveEntry& entry : *entries)
+        names.push_back(entry.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"数据/", "数据/地图/", "数据\\地图\\淺水.txt",
+                                               "说明.txt", "数据/新.txt", "文档/a.txt"}));
+
+    const std::string out = temp / "out";
+    ASSERT_TRUE(ExtractArchive(zip, out, {}, &why)) << why;
+    EXPECT_EQ(Tree(out), (std::set<std::string>{"数据/", "数据/地图/", "数据/地图/淺水.txt",
+                                                "数据/新.txt", "说明.txt", "文档/", "文档/a.txt"}));
+    EXPECT_EQ(ReadFile(out + "/数据/地图/淺水.txt"), "shallow");
+    EXPECT_EQ(ReadFile(out + "/数据/新.txt"), "new");
+}
+
+// RAR 4 entries whose names are stored in the code page, without the Unicode form.
+TEST(ArchiveTest, ChineseRarNamesAreDecodedBeforeThePathRules) {
+    test::TTempFolder temp;
+    const std::string rar = temp / "cn.rar";
+    WriteFile(rar, test::RenameRar4Entries(ReadFile(test::FixturePath("rar/rar4_basic.rar")),
+                                           {{"test.txt", Gbk("淺水.txt")},
+                                            {"testdir\\test.txt", Gbk("数据\\淺.txt")}}));
+    const std::string out = temp / "out";
+    std::string why;
+    EXPECT_FALSE(ExtractArchive(rar, out, {}, &why)); // the fixture's link is refused
+    EXPECT_TRUE(fs::is_regular_file(out + "/淺水.txt")) << why;
+    EXPECT_TRUE(fs::is_regular_file(out + "/数据/淺.txt"));
+    EXPECT_EQ(ReadFile(out + "/淺水.txt"), ReadFile(out + "/数据/淺.txt"));
+}
 TEST(SafeEntryNameTest, KeepsRelativeNamesAndRefusesEscapes) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
         {"a.txt", "a.txt"},
@@ -129,6 +221,90 @@ TEST(ArchiveTest, ADamagedEntryFailsAndIsNotLeftBehind) {
     EXPECT_NE(why.find("data.pak"), std::string::npos) << why;
     EXPECT_EQ(ReadFile(temp / "out/first.txt"), "fine");
     EXPECT_FALSE(fs::exists(temp / "out/data.pak"));
+}
+
+// A write that fails (a file larger than the process may write, a full disk) fails its entry
+// and the extraction, names the system's reason and leaves no cut file behind.
+TEST(ArchiveTest, AFailedWriteFailsTheEntryAndThePackage) {
+    test::TTempFolder temp;
+    const std::string data = Noise(300000);
+    test::WriteZip(temp / "package.zip", {{"first.txt", "fine"}, {"big.pak", data}});
+
+    // Past the file size limit: the write fails with EFBIG instead of ending the process.
+    {
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        int error = 0;
+        const bool done = ExtractArchive(temp / "package.zip", temp / "limited", {}, &why, &error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(error, EFBIG) << why;
+        EXPECT_EQ(ReadFile(temp / "limited/first.txt"), "fine");
+        EXPECT_FALSE(fs::exists(temp / "limited/big.pak"));
+    }
+
+    // A real disk that another program fills once the extraction has begun.
+    const test::TSmallDisk disk(1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    std::string why;
+    int error = 0;
+    const bool done = ExtractArchive(
+        temp / "package.zip", disk / "client",
+        [&](const std::string& name, int percent) {
+            if (name == "big.pak" && percent == 0)
+                disk.FillLeaving("other.dat", 64 * 1024);
+            return true;
+        },
+        &why, &error);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(error, ENOSPC) << why;
+    EXPECT_NE(why.find("big.pak"), std::string::npos) << why;
+    EXPECT_EQ(ReadFile(disk / "client/first.txt"), "fine");
+    EXPECT_FALSE(fs::exists(disk / "client/big.pak"));
+}
+
+// What the archive declares is checked before the first byte is written, and what an entry
+// brings beyond its declared size is refused.
+TEST(ArchiveTest, AnArchiveLargerThanTheDiskOrThanItDeclaresIsRefused) {
+    test::TTempFolder temp;
+    const std::string data = Noise(300000);
+    test::WriteZip(temp / "package.zip", {{"first.txt", "fine"}, {"big.pak", data}});
+
+    // big.pak's local header and its central directory entry (their names follow 30 and 46
+    // fixed bytes) declare 1000 bytes instead of 300000.
+    std::string lying = ReadFile(temp / "package.zip");
+    const size_t local = lying.find("big.pak") - 30;
+    const size_t central = lying.rfind("big.pak") - 46;
+    ASSERT_EQ(lying.substr(local, 4), "PK\x03\x04");
+    ASSERT_EQ(lying.substr(central, 4), "PK\x01\x02");
+    lying.replace(local + 22, 4, std::string("\xE8\x03\x00\x00", 4));
+    lying.replace(central + 24, 4, std::string("\xE8\x03\x00\x00", 4));
+    WriteFile(temp / "lying.zip", lying);
+    std::string why;
+    EXPECT_FALSE(ExtractArchive(temp / "lying.zip", temp / "out", {}, &why));
+    EXPECT_NE(why.find("declared"), std::string::npos) << why;
+    EXPECT_FALSE(fs::exists(temp / "out/big.pak"));
+
+    const test::TSmallDisk disk(256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    int error = 0;
+    EXPECT_FALSE(ExtractArchive(temp / "package.zip", disk / "client", {}, &why, &error));
+    EXPECT_EQ(error, ENOSPC) << why;
+    EXPECT_EQ(Tree(disk / "client"), std::set<std::string>{});
+    // A package replacing files of the same size needs no more room than they take.
+    fs::remove_all(disk / "client");
+    test::WriteZip(temp / "small.zip", {{"a.pak", Noise(150000)}});
+    ASSERT_TRUE(ExtractArchive(temp / "small.zip", disk / "client", {}, &why)) << why;
+    disk.FillLeaving("other.dat", 16 * 1024);
+    EXPECT_TRUE(ExtractArchive(temp / "small.zip", disk / "client", {}, &why)) << why;
 }
 
 TEST(ArchiveTest, RarFixturesListAndExtract) {

@@ -3,12 +3,16 @@
 #include "update/DownLoads.h"
 
 #include "ArchiveMaker.h"
+#include "SmallDisk.h"
 #include "opsim/OpsimProcess.h"
+#include "platform/CodePage.h"
 #include "support/TestSupport.h"
 #include "update/DownMirror.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace tarn {
 namespace {
@@ -54,10 +58,25 @@ protected:
         return environment;
     }
 
-    // Runs one pass as the worker does and collects what the mirror showed.
-    std::vector<std::string> RunPass() {
+    // Serves the packages (route below /client/ -> file in the site folder) and the version
+    // file.
+    void Serve(const std::map<std::string, std::string>& packages) {
+        nlohmann::json downloads = nlohmann::json::object();
+        for (const auto& [route, file] : packages)
+            downloads["/client/" + route] = {{"file", FSite / file}};
+        FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{
+            {"files", {{"/client/mod_brisk_version.txt", {{"file", FSite / "version.txt"}}}}},
+            {"downloads", downloads}});
+    }
+
+    // Runs one pass as the worker does and collects what the mirror showed; adjust changes the
+    // launcher's side of it.
+    std::vector<std::string> RunPass(const std::function<void(TDownEnvironment&)>& adjust = {}) {
         TDownShared shared;
-        TDownLoads worker(shared, Environment(), false, false);
+        TDownEnvironment environment = Environment();
+        if (adjust)
+            adjust(environment);
+        TDownLoads worker(shared, std::move(environment), false, false);
         TDownMirror mirror;
         std::vector<std::string> shown;
         FBarsFilled = false;
@@ -143,6 +162,105 @@ TEST_F(DownLoadsTest, AFailedFullPackageEndsThePassBeforeThePatch) {
     EXPECT_EQ(RunPass().back(), "更新完成...");
     EXPECT_EQ(ReadFile(FClient / "data/a.dat"), "patched data");
     EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.2"})");
+}
+
+std::string Gbk(const std::string& utf8) {
+    return Utf8ToAnsi(utf8).value();
+}
+
+// Packages zipped on a Chinese Windows arrive with their Chinese names at every level in both
+// families. The rename pass after unpacking finds those names in UTF-8 already; a file that an
+// older unpacking left under its GBK bytes does not replace the one just unpacked.
+TEST_F(DownLoadsTest, ChineseNamesArriveDecodedInBothFamilies) {
+    test::WriteZip(FSite / "cn.zip", {{"Client.exe", "client 1.0", TZipEntry::File, 0755},
+                                      {Gbk("数据/"), "", TZipEntry::Folder, 0755},
+                                      {Gbk("数据\\地图\\淺水.txt"), "shallow"},
+                                      {Gbk("说明.txt"), "new readme"},
+                                      test::Utf8Flagged({"数据/新.txt", "new"})});
+    Serve({{"mod_brisk.zip1.0", "cn.zip"}, {"Velsaro.zip1.0", "cn.zip"}});
+    for (const bool morrow : {false, true}) {
+        SCOPED_TRACE(morrow ? "Morrow" : "default family");
+        fs::remove_all(FClient.Path());
+        fs::create_directories(FClient.Path());
+        WriteFile(FClient / "mod_brisk_version.txt", R"({"version":"1.2"})");
+        WriteFile(FClient / Gbk("说明.txt"), "old readme");
+
+        EXPECT_EQ(
+            RunPass([&](TDownEnvironment& environment) { environment.Morrow = morrow; }).back(),
+            "更新完成...");
+        EXPECT_EQ(ReadFile(FClient / "数据/地图/淺水.txt"), "shallow");
+        EXPECT_EQ(ReadFile(FClient / "数据/新.txt"), "new");
+        EXPECT_EQ(ReadFile(FClient / "说明.txt"), "new readme");
+        EXPECT_EQ(ReadFile(FClient / Gbk("说明.txt")), "old readme");
+        std::set<std::string> top;
+        for (const fs::directory_entry& entry : fs::directory_iterator(FClient.Path()))
+            top.insert(entry.path().filename().string());
+        EXPECT_TRUE(top.count("数据")) << "one folder for the GBK and the UTF-8 name";
+        EXPECT_EQ(top.count(Gbk("数据")), 0u);
+        EXPECT_TRUE(fs::exists(FClient / (morrow ? "Client.exe" : "Game.exe")));
+    }
+}
+
+// The disk fills while the package is unpacked: its entries declare less than the disk holds,
+// but each small file takes a whole block. The pass says that the disk is full, the marker
+// stays, and once there is room the next pass unpacks the package again, although the client
+// executable had arrived.
+TEST_F(DownLoadsTest, AFullDiskWhileUnpackingIsReportedAndRepairedNextTime) {
+    const test::TSmallDisk disk(1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    std::vector<TZipEntry> entries = {{"Game.exe", "client 1.0", TZipEntry::File, 0755}};
+    for (int i = 0; i < 400; ++i)
+        entries.emplace_back("data/" + std::to_string(i) + ".dat", "data " + std::to_string(i));
+    test::WriteZip(FSite / "many.zip", entries);
+    Serve({{"mod_brisk.zip1.0", "many.zip"}});
+    WriteFile(disk / "mod_brisk_version.txt", R"({"version":"1.2"})");
+    const auto onDisk = [&](TDownEnvironment& environment) {
+        environment.ClientFolder = disk.Path() + "/";
+    };
+
+    EXPECT_EQ(RunPass(onDisk).back(), "更新未完成：磁盘空间不足，请清理磁盘后重新打开登陆器");
+    EXPECT_TRUE(fs::exists(UnpackingMarker(disk / "mod_brisk.zip")));
+    EXPECT_EQ(ReadFile(disk / "Game.exe"), "client 1.0");
+    EXPECT_FALSE(fs::exists(disk / "data/399.dat"));
+
+    ASSERT_TRUE(disk.Resize(8 * 1024 * 1024));
+    EXPECT_EQ(RunPass(onDisk).back(), "更新完成...");
+    EXPECT_FALSE(fs::exists(UnpackingMarker(disk / "mod_brisk.zip")));
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(ReadFile(disk / ("data/" + std::to_string(i) + ".dat")),
+                  "data " + std::to_string(i));
+}
+
+// A package that cannot fit is not fetched at all, and one larger than the launcher accepts is
+// refused with the server named as the cause; neither leaves a file behind.
+TEST_F(DownLoadsTest, APackageTooLargeForTheDiskOrTheCeilingIsNotKept) {
+    std::string noise(600000, '\0');
+    uint32_t x = 88172645u;
+    for (char& c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    test::WriteZip(FSite / "big.zip", {{"Game.exe", "client"}, {"data.pak", noise}});
+    Serve({{"mod_brisk.zip1.0", "big.zip"}});
+    WriteFile(FClient / "mod_brisk_version.txt", R"({"version":"1.2"})");
+
+    EXPECT_EQ(
+        RunPass([](TDownEnvironment& environment) { environment.Transfer.MaxBytes = 1000; }).back(),
+        "更新未完成：更新服务器发送的文件超出允许的大小，请联系游戏运营方");
+    EXPECT_FALSE(fs::exists(FClient / "mod_brisk.zip"));
+
+    const test::TSmallDisk disk(256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    WriteFile(disk / "mod_brisk_version.txt", R"({"version":"1.2"})");
+    EXPECT_EQ(RunPass([&](TDownEnvironment& environment) {
+                  environment.ClientFolder = disk.Path() + "/";
+              }).back(),
+              "更新未完成：磁盘空间不足，请清理磁盘后重新打开登陆器");
+    EXPECT_EQ(fs::exists(disk / "mod_brisk.zip") ? fs::file_size(disk / "mod_brisk.zip") : 0u, 0u);
 }
 
 TEST(DownMirrorTest, DownloadLineCarriesSpeedAndTimeLeft) {

@@ -1,6 +1,8 @@
 #include "update/ResumeDownload.h"
 
+#include "SmallDisk.h"
 #include "opsim/OpsimProcess.h"
+#include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -46,6 +48,8 @@ protected:
         add("/html", {{"html", true}});
         add("/novalidators", {{"validators", false}});
         add("/slow", {{"rateBytes", 100000}});
+        WriteFile(FServed / "small.bin", "twenty bytes of data");
+        downloads["/trickle"] = {{"file", FServed / "small.bin"}, {"rateBytes", 4}};
         FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{{"downloads", downloads}});
     }
 
@@ -143,6 +147,86 @@ TEST_F(ResumeDownloadTest, StoppingKeepsAPartialFileThatTheNextCallContinues) {
     EXPECT_TRUE(resumed.Complete()) << resumed.Error;
     EXPECT_EQ(resumed.Status, 206);
     EXPECT_EQ(ReadFile(file), FContent);
+}
+
+// Servers that send more than they may: the transfer stops and leaves no file behind, so that
+// the next attempt does not find a disk filled by the last one.
+TEST(ResumeDownloadBoundsTest, OversizedAnswersAreStoppedAndDeleted) {
+    test::TLoopbackServer loopback;
+    const std::string block(64 * 1024, 'b');
+    // No length, and far more than the ceiling.
+    loopback.Server.Get("/endless", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 4 * 1024 * 1024)
+                    sink.done();
+                return offset >= 4 * 1024 * 1024 || sink.write(block.data(), block.size());
+            });
+    });
+    // Announces ten megabytes.
+    loopback.Server.Get("/announced", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(10 * 1024 * 1024, "application/octet-stream",
+                                 [&](size_t, size_t, httplib::DataSink& sink) {
+                                     return sink.write(block.data(), block.size());
+                                 });
+    });
+    // Continues a 100-byte file with 100 announced bytes and sends 1000.
+    loopback.Server.Get("/liar", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 206;
+        res.set_header("Content-Range", "bytes 100-199/200");
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [&](size_t offset, httplib::DataSink& sink) {
+                                             if (offset >= 1000)
+                                                 sink.done();
+                                             return offset >= 1000 || sink.write(block.data(), 100);
+                                         });
+    });
+    loopback.Start();
+
+    test::TTempFolder local;
+    for (const char* path : {"/endless", "/announced", "/liar"}) {
+        SCOPED_TRACE(path);
+        const std::string file = local / "package.zip";
+        WriteFile(file, std::string(100, 'p'));
+        WriteFile(ValidatorPath(file), "\"v1\"\n");
+        TTransferCounters counters;
+        TResumeOptions options;
+        options.MaxBytes = 1024 * 1024;
+        const TResumeOutcome outcome =
+            DownloadWithResume(loopback.Url(path), file, counters, options);
+        EXPECT_EQ(outcome.Result, TResumeResult::rrFailed);
+        EXPECT_TRUE(outcome.Oversized) << outcome.Error;
+        EXPECT_EQ(outcome.WriteError, 0);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_FALSE(fs::exists(ValidatorPath(file)));
+    }
+}
+
+// A file whose announced size does not fit on the disk is not started: no byte is written, and
+// the reason is the disk.
+TEST_F(ResumeDownloadTest, AFileLargerThanTheFreeDiskIsNotStarted) {
+    const test::TSmallDisk disk(256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    const std::string file = disk / "package.zip";
+    TTransferCounters counters;
+    const TResumeOutcome outcome = DownloadWithResume(Url("/plain"), file, counters);
+    EXPECT_EQ(outcome.Result, TResumeResult::rrFailed);
+    EXPECT_EQ(outcome.WriteError, ENOSPC) << outcome.Error;
+    EXPECT_FALSE(outcome.Oversized);
+    EXPECT_EQ(fs::exists(file) ? fs::file_size(file) : 0u, 0u);
+}
+
+// A few bytes a second is below the floor: with the stall time set short the transfer ends as
+// failed, and what arrived stays for the next attempt.
+TEST_F(ResumeDownloadTest, ATrickleCountsAsStalled) {
+    const std::string file = FLocal / "trickle.bin";
+    TTransferCounters counters;
+    TResumeOptions options;
+    options.LowSpeedSeconds = 2;
+    const TResumeOutcome outcome = DownloadWithResume(Url("/trickle"), file, counters, options);
+    EXPECT_EQ(outcome.Result, TResumeResult::rrFailed);
+    EXPECT_NE(outcome.Error.find("slow"), std::string::npos) << outcome.Error;
 }
 
 } // namespace
