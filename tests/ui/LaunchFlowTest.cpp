@@ -108,6 +108,8 @@ protected:
 
 TEST_F(LaunchFlowTest, FirstStartOutsideAClientMakesAndRemembersGameClient) {
     const std::string launcher = BrandLauncher(FFolder, 4711);
+    // A run cut short earlier may have remembered a folder that still exists.
+    WriteRegValue(kClientFolderKey, "Path4711", "");
     MakeApp(launcher);
     ExecutableStructure().nGMChannel = 4711;
     ExecutableStructure().sAppName = "flow";
