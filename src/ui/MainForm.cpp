@@ -31,6 +31,7 @@
 #include "ui/dialogs/FrmSmallAccount.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QBitmap>
 #include <QEvent>
 #include <QGuiApplication>
@@ -80,6 +81,14 @@ bool IsOneOf(const QString& skinClass, std::initializer_list<const char*> names)
 QPoint CentredOver(const QRect& window, const QSize& dialog) {
     return {window.left() + (window.width() - dialog.width()) / 2,
             window.top() + (window.height() - dialog.height()) / 2};
+}
+
+QPoint KeptOnScreen(const QRect& screen, const QRect& window) {
+    const auto along = [](int at, int length, int screenStart, int screenLength) {
+        return std::max(screenStart, std::min(at, screenStart + screenLength - length));
+    };
+    return {along(window.left(), window.width(), screen.left(), screen.width()),
+            along(window.top(), window.height(), screen.top(), screen.height())};
 }
 
 TMainForm::TMainForm(TuClientApp& app, TSplashForm* splash, QWidget* parent)
@@ -228,8 +237,28 @@ void TMainForm::BindControls() {
 }
 
 void TMainForm::PlaceAtDesktopCentre() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(CentredOver(screen->availableGeometry(), size()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->availableGeometry();
+        move(KeptOnScreen(desktop, {CentredOver(desktop, size()), size()}));
+    }
+}
+
+void TMainForm::PlaceOver(QWidget& dialog) const {
+    const QPoint centred = CentredOver(geometry(), dialog.size());
+    const QScreen* holder = screen();
+    dialog.move(holder ? KeptOnScreen(holder->availableGeometry(), {centred, dialog.size()})
+                       : centred);
+}
+
+void TMainForm::RaiseWithDialogs() {
+    raise();
+    // Parents come before their children here, so every box ends above the dialog it belongs to.
+    for (QWidget* window : findChildren<QWidget*>()) {
+        if (window->isWindow() && window->isVisible())
+            window->raise();
+    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        modal->raise();
 }
 
 void TMainForm::moveEvent(QMoveEvent* event) {
@@ -306,7 +335,7 @@ bool TMainForm::ShowGameSettingDialog() {
         SetSettingDialog(FMakeSettingDialog());
     if (!FSettingDialog)
         return false;
-    FSettingDialog->move(CentredOver(geometry(), FSettingDialog->size()));
+    PlaceOver(*FSettingDialog);
     FSettingDialog->LoadConfig(DisplayState());
     return FSettingDialog->exec() == QDialog::Accepted;
 }
@@ -499,7 +528,7 @@ void TMainForm::ShowAccountDialog(TAccountDialog which) {
     TAccountDialogBase* dialog = LastingDialog(which);
     if (which == TAccountDialog::adNewAccount)
         FNewAccount->Initializa();
-    dialog->move(CentredOver(geometry(), dialog->size()));
+    PlaceOver(*dialog);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -507,7 +536,7 @@ void TMainForm::ShowAccountDialog(TAccountDialog which) {
 
 void TMainForm::ShowSmallAccountDialog(const std::vector<TSmallInfo>& entries) {
     TFrmSmallAccount dialog(FApp.AccountRequests(), this);
-    dialog.move(CentredOver(geometry(), dialog.size()));
+    PlaceOver(dialog);
     dialog.SelectSmaillAccount(entries);
     dialog.exec();
 }
@@ -515,7 +544,7 @@ void TMainForm::ShowSmallAccountDialog(const std::vector<TSmallInfo>& entries) {
 void TMainForm::ShowRealNameDialog() {
     TFrmRealName dialog(FApp.AccountRequests(), this);
     dialog.MessageBox = FMessageBox;
-    dialog.move(CentredOver(geometry(), dialog.size()));
+    PlaceOver(dialog);
     dialog.exec();
 }
 

@@ -197,5 +197,21 @@ TEST(CentredOver, RoundsTowardZero) {
     EXPECT_EQ(CentredOver(QRect(0, 0, 100, 100), QSize(301, 101)), QPoint(-100, 0));
 }
 
+TEST(KeptOnScreen, TheWholeWindowOrAtLeastItsTopLeftStaysOnTheScreen) {
+    const struct {
+        QRect Screen, Window;
+        QPoint Expected;
+    } cases[] = {
+        {{0, 0, 1280, 800}, {206, 169, 867, 461}, {206, 169}},    // fits: unchanged
+        {{0, 0, 1280, 800}, {-30, -5, 867, 461}, {0, 0}},         // pulled in at the left and top
+        {{0, 0, 1280, 800}, {900, 700, 867, 461}, {413, 339}},    // and at the right and bottom
+        {{0, 0, 640, 400}, {-113, -30, 867, 461}, {0, 0}},        // 1280x800 at scale 2: too big
+        {{1280, 24, 1024, 744}, {1000, 0, 867, 461}, {1280, 24}}, // a second screen with a panel
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeptOnScreen(c.Screen, c.Window), c.Expected)
+            << c.Window.x() << "," << c.Window.y();
+}
+
 } // namespace
 } // namespace tarn
