@@ -35,6 +35,7 @@
 #include <QBitmap>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
 #include <limits>
@@ -62,6 +63,30 @@ protected:
 
 private:
     TuEdit* FEdit;
+};
+
+// Enter in the account or password input presses the start button, as the player expects of
+// a login form.
+class TEnterPressesStart : public QObject {
+public:
+    TEnterPressesStart(TuEdit* edit, QAbstractButton* start) : QObject(edit), FStart(start) {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (FStart->isEnabled() && FStart->isVisible())
+            FStart->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* FStart;
 };
 
 int ServerIndexOf(const QTreeWidgetItem* node) {
@@ -151,6 +176,7 @@ QRegion TMainForm::BackgroundShape() const {
 }
 
 void TMainForm::BindControls() {
+    QAbstractButton* startButton = nullptr;
     for (QWidget* component : FComponents) {
         const QString skinClass = SkinClassOf(component);
         if (skinClass == "TuWebBrowser") {
@@ -178,6 +204,8 @@ void TMainForm::BindControls() {
         } else if (IsOneOf(skinClass, {"TuStartBtton", "TuRegisterButton", "TuGetBackPassButton",
                                        "TuChangePassButton", "TuQQBtton", "TuWeiXinBtton"})) {
             component->setEnabled(false);
+            if (skinClass == "TuStartBtton" && !startButton)
+                startButton = static_cast<QAbstractButton*>(component);
         } else if (skinClass == "TuCurProgressBar" || skinClass == "TuAllProgressBar") {
             auto* bar = static_cast<TuProgressBar*>(component);
             (skinClass == "TuCurProgressBar" ? FTuCurProgressBar : FTuAllProgressBar) = bar;
@@ -234,6 +262,10 @@ void TMainForm::BindControls() {
             FApp.SetLoginPasswd();
         }
     }
+    if (startButton)
+        for (TuEdit* edit : {EditID, EditPW})
+            if (edit)
+                new TEnterPressesStart(edit, startButton);
 }
 
 void TMainForm::PlaceAtDesktopCentre() {

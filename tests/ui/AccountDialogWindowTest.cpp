@@ -191,8 +191,10 @@ TEST_F(AccountDialogWindow, SubAccountDialogIsModalAndGoneAfterwards) {
     QPoint shownAt;
     WhenModal([&shownAt](QWidget& modal) {
         shownAt = modal.pos();
-        QTest::keyClick(Child<QListWidget>(modal, "ListBox1"), Qt::Key_Down);
-        QTest::keyClick(Child<QListWidget>(modal, "ListBox1"), Qt::Key_Return);
+        // The keys go where the focus is: the list.
+        ASSERT_EQ(modal.focusWidget(), Child<QListWidget>(modal, "ListBox1"));
+        QTest::keyClick(modal.focusWidget(), Qt::Key_Down);
+        QTest::keyClick(modal.focusWidget(), Qt::Key_Return);
     });
     FForm.ShowSmallAccountDialog(
         {{"一号", "user1", "101", "stk1"}, {"二号", "user2", "102", "stk2"}});

@@ -3,6 +3,7 @@
 
 #include "ui/MainForm.h"
 
+#include "RecordingApplication.h"
 #include "SkinTestSupport.h"
 #include "app/ClientApp.h"
 #include "ui/DisplayDepth.h"
@@ -12,8 +13,10 @@
 #include "ui/controls/Labels.h"
 #include "ui/controls/PhoneBtn.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -190,6 +193,58 @@ TEST_F(MainFormTest, RememberedLoginFillsBothInputs) {
     EXPECT_EQ(FForm.EditID->text(), "player");
     EXPECT_EQ(FForm.EditID->HelpText(), "");
     EXPECT_EQ(FForm.EditPW->text(), "pw");
+}
+
+TEST_F(MainFormTest, KeyboardFollowsTheSkin) {
+    test::TRecordingApplication recorder;
+    SetApplication(&recorder);
+    Load(Root({
+        Component("TuStartBtton", "start", {{"TabOrder", Int(2)}, {"Width", Int(40)}}),
+        Component("TuIDEdit", "account", {{"TabOrder", Int(0)}}),
+        Component("TuTreeView", "tree", {{"TabOrder", Int(3)}}),
+        Component("TuLable", "label"),
+        Component("TuConfigButton", "config",
+                  {{"TabOrder", Int(4)}, {"TabStop", test::Bool(false)}}),
+        Component("TuPWEdit", "password", {{"TabOrder", Int(1)}}),
+    }));
+    FApp.SetMainForm(&FForm);
+    FForm.FillServerTree({{true, "group", -1, true}, {false, "one", 0, true}}, 1);
+    FForm.show();
+    QApplication::setActiveWindow(&FForm);
+    Find("account")->setFocus();
+
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    // The start button is still disabled: Tab passes it by.
+    EXPECT_EQ(order, QStringList({"account", "password", "tree", "account"}));
+
+    FApp.SetButtonsEnabled(true);
+    order = {"account"};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, QStringList({"account", "password", "start", "tree", "account"}));
+
+    // Focused buttons and the tree carry a mark.
+    for (const char* name : {"start", "tree"}) {
+        QWidget* control = Find(name);
+        Find("account")->setFocus();
+        const QImage unfocused = control->grab().toImage();
+        control->setFocus();
+        EXPECT_NE(control->grab().toImage(), unfocused) << name;
+    }
+
+    for (const char* input : {"account", "password"})
+        QTest::keyClick(Find(input), Qt::Key_Return);
+    EXPECT_EQ(recorder.Calls, std::vector<std::string>({"StartGame", "StartGame"}));
+    FApp.SetButtonsEnabled(false);
+    QTest::keyClick(Find("account"), Qt::Key_Enter);
+    EXPECT_EQ(recorder.Calls.size(), 2u); // not while the start button is disabled
+    SetApplication(nullptr);
 }
 
 TEST(CentredOver, RoundsTowardZero) {
