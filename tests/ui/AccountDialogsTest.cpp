@@ -300,7 +300,9 @@ TEST_F(AccountDialogs, RegistrationShowsOnlyTheAccountPageAndSendsNothing) {
     Click(dialog, "sbOK");
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(FBoxes.Shown.isEmpty());
+    const QString notHere = "提示|此处不提供帐号注册，请到游戏官方网站注册帐号。|information";
+    EXPECT_EQ(FBoxes.Shown, QStringList({notHere, notHere}));
+    EXPECT_EQ(Texts(dialog, {"edID", "edPwd"}), QStringList({"player", "pw"}));
 
     Child<QPushButton>(dialog, "sbOK")->setEnabled(false);
     Click(dialog, "BtnCancel");
