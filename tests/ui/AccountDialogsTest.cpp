@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -287,6 +288,35 @@ TEST_F(AccountDialogs, PhoneCodeCountdown) {
     EXPECT_EQ(send->text(), "发送");
     EXPECT_TRUE(send->isEnabled());
     EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(AccountDialogs, RecoveryLeftUnansweredTellsThePlayerAndMayBeSentAgain) {
+    TfrmGetBackPwd dialog(FRequests);
+    dialog.SetAnswerTimeLimit(std::chrono::milliseconds(50));
+    Open(dialog);
+    Fill(dialog, {{"edtID", "id"},
+                  {"edBtd", "bd"},
+                  {"edQ1", "q1"},
+                  {"edA1", "a1"},
+                  {"edQ2", "q2"},
+                  {"edA2", "a2"},
+                  {"edPwd", "pw"}});
+    auto* ok = Child<QPushButton>(dialog, "btnOK");
+    Click(dialog, "btnOK");
+    EXPECT_FALSE(ok->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([ok] { return ok->isEnabled(); }, 30000));
+    EXPECT_EQ(FBoxes.Shown,
+              QStringList{"提示|服务器没有回应，密码未能找回。请稍后再试，或联系客服。|warning"});
+    EXPECT_EQ(Texts(dialog, {"edtID", "edPwd"}), QStringList({"id", "pw"})); // kept for a retry
+
+    // An answer in time, or closing the dialog, ends the wait without a word.
+    FBoxes.Shown.clear();
+    Click(dialog, "btnOK");
+    dialog.EnableOkButton();
+    Click(dialog, "btnOK");
+    dialog.close();
+    QTest::qWait(200);
+    EXPECT_TRUE(FBoxes.Shown.isEmpty());
 }
 
 TEST_F(AccountDialogs, RegistrationShowsOnlyTheAccountPageAndSendsNothing) {
