@@ -284,6 +284,9 @@ void TAccountFlow::CarryOut(const TLoginDecision& decision) {
         }
         break;
     case TLoginNext::lnNothing:
+        // A login that starts nothing by itself leaves the player logged in: say what to do.
+        if (!decision.ClearUserId && !AccountSession().user_id.empty())
+            FApp.Print(TMessageType::mtNormal, QStringLiteral("登录成功，请点击开始游戏"));
         break;
     }
     TAccountSession& session = AccountSession();

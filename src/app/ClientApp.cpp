@@ -18,6 +18,7 @@
 #include "serverlist/ServerListCache.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QThread>
 #include <chrono>
@@ -363,10 +364,29 @@ void TuClientApp::ShowGetBackPwd() {
 }
 
 void TuClientApp::OpenURL(const QString& address) {
-    LogFormat("OpenURL %s", address.toStdString().c_str());
+    const std::string url = address.toStdString();
+    LogFormat("OpenURL %s", url.c_str());
     // Only web addresses: the address comes from the skin and must not open local files.
-    if (!OpenUrlInBrowser(address.toStdString()))
-        LogFormat("OpenURL refused or failed: %s", address.toStdString().c_str());
+    if (!IsWebAddress(url)) {
+        LogFormat("OpenURL refused: %s", url.c_str());
+        return;
+    }
+    // The player clicked a link: when nothing can show it, say so and where it leads.
+    const QString noBrowser = QStringLiteral("没有找到可以打开网页的浏览器，请手动访问 ") + address;
+    QPointer<TuClientApp> self(this);
+    const auto sayNoBrowser = [self, noBrowser] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, noBrowser] {
+                if (self)
+                    self->Print(TMessageType::mtError, noBrowser);
+            },
+            Qt::QueuedConnection);
+    };
+    if (!OpenUrlInBrowser(url, sayNoBrowser)) {
+        LogFormat("OpenURL: no browser opener could be started for %s", url.c_str());
+        Print(TMessageType::mtError, noBrowser);
+    }
 }
 
 void TuClientApp::ShowGameSetting() {

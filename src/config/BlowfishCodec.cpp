@@ -7,6 +7,7 @@
 // The BF_* block functions are deprecated in OpenSSL 3 in favour of EVP, which would need the
 // legacy provider module at run time; the block primitive is all we need here.
 #define OPENSSL_SUPPRESS_DEPRECATED
+#include <algorithm>
 #include <future>
 #include <openssl/blowfish.h>
 #include <openssl/crypto.h>
@@ -189,6 +190,17 @@ TBlock RandomIv() {
     return iv;
 }
 
+TBlock DerivedIv(std::string_view plain, std::u16string_view password) {
+    std::string input(reinterpret_cast<const char*>(password.data()),
+                      password.size() * sizeof(char16_t));
+    input += plain;
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+    SHA256(reinterpret_cast<const unsigned char*>(input.data()), input.size(), digest.data());
+    TBlock iv{};
+    std::copy_n(digest.begin(), iv.size(), iv.begin());
+    return iv;
+}
+
 void Wipe(std::string& s) {
     OPENSSL_cleanse(s.data(), s.size());
 }
@@ -202,9 +214,13 @@ std::string BlowfishEncryptWithIv(std::string_view plain, std::u16string_view pa
 }
 } // namespace detail
 
-std::string BlowfishEncryptBytes(std::string_view plain, std::u16string_view password) {
+std::string BlowfishEncryptBytes(std::string_view plain, std::u16string_view password,
+                                 TIvSource ivSource) {
     TBlowfishKey key(password);
-    return plain.empty() ? std::string() : Encipher(plain, key, RandomIv());
+    if (plain.empty())
+        return {};
+    return Encipher(plain, key,
+                    ivSource == TIvSource::isDerived ? DerivedIv(plain, password) : RandomIv());
 }
 
 void BlowfishDecryptStream(std::string_view cipher, std::string& plain,

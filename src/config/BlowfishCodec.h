@@ -16,7 +16,15 @@ namespace tarn {
 // Passwords are UTF-16 texts; the key is their UTF-16LE bytes when at most 56 bytes long,
 // otherwise the SHA-1 digest of those bytes. An empty password throws std::invalid_argument.
 
-std::string BlowfishEncryptBytes(std::string_view plain, std::u16string_view password);
+// Where the IV comes from. A derived IV is the start of the SHA-256 digest of the password and
+// the plaintext: equal inputs give equal bytes, which is what a reproducible build of a branded
+// launcher needs and tells a reader no more than that two inputs were equal (the passwords are
+// built into every launcher anyway). Everything the launcher enciphers at run time takes a
+// random IV.
+enum class TIvSource { isRandom, isDerived };
+
+std::string BlowfishEncryptBytes(std::string_view plain, std::u16string_view password,
+                                 TIvSource ivSource = TIvSource::isRandom);
 
 // Deciphers the whole ciphertext and appends the plaintext to plain.
 void BlowfishDecryptStream(std::string_view cipher, std::string& plain,

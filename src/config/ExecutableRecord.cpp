@@ -94,9 +94,10 @@ std::string DecipherRecordBlock(std::string_view block) {
     return raw;
 }
 
-std::string EncipherRecordBlock(std::string_view raw) {
-    std::string inner = BlowfishEncryptBytes(raw, CodecPassword(settings::kRecordPassword2));
-    return BlowfishEncryptBytes(inner, CodecPassword(settings::kRecordPassword1));
+std::string EncipherRecordBlock(std::string_view raw, TIvSource ivSource) {
+    std::string inner =
+        BlowfishEncryptBytes(raw, CodecPassword(settings::kRecordPassword2), ivSource);
+    return BlowfishEncryptBytes(inner, CodecPassword(settings::kRecordPassword1), ivSource);
 }
 
 } // namespace tarn

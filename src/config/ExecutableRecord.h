@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/BlowfishCodec.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +73,6 @@ std::optional<std::string> EncodeExecutableStructure(const TExecutableStructure&
 
 // The two cipher layers: deciphering takes the outer password first, then the inner one.
 std::string DecipherRecordBlock(std::string_view block);
-std::string EncipherRecordBlock(std::string_view raw);
+std::string EncipherRecordBlock(std::string_view raw, TIvSource ivSource = TIvSource::isRandom);
 
 } // namespace tarn

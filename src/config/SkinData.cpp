@@ -8,14 +8,14 @@
 
 namespace tarn {
 
-std::string EncodeSkinData(std::string_view componentStream) {
+std::string EncodeSkinData(std::string_view componentStream, TIvSource ivSource) {
     uLongf size = compressBound(static_cast<uLong>(componentStream.size()));
     std::string compressed(size, '\0');
     compress2(reinterpret_cast<Bytef*>(compressed.data()), &size,
               reinterpret_cast<const Bytef*>(componentStream.data()),
               static_cast<uLong>(componentStream.size()), Z_BEST_COMPRESSION);
     compressed.resize(size);
-    return BlowfishEncryptBytes(compressed, CodecPassword(settings::kSkinPassword));
+    return BlowfishEncryptBytes(compressed, CodecPassword(settings::kSkinPassword), ivSource);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/BlowfishCodec.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +13,8 @@ namespace tarn {
 
 inline constexpr std::string_view kComponentStreamSignature = "TPF0";
 
-std::string EncodeSkinData(std::string_view componentStream);
+std::string EncodeSkinData(std::string_view componentStream,
+                           TIvSource ivSource = TIvSource::isRandom);
 
 // nullopt when the bytes do not inflate, or would inflate past maxSize.
 std::optional<std::string> DecodeSkinData(std::string_view stored,

@@ -50,7 +50,7 @@ bool IsWebAddress(std::string_view address) {
     return !HostOf(rest.substr(0, rest.find_first_of("/?#"))).empty();
 }
 
-bool OpenUrlInBrowser(const std::string& address) {
+bool OpenUrlInBrowser(const std::string& address, std::function<void()> noBrowser) {
     if (!IsWebAddress(address))
         return false;
     std::string program = "xdg-open";
@@ -59,8 +59,9 @@ bool OpenUrlInBrowser(const std::string& address) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
         return false;
-    // The opener usually hands over to a running browser and ends at once.
-    ReapInBackground(pid);
+    // The opener usually hands over to a running browser and ends at once; it fails when no
+    // browser is installed.
+    ReapInBackground(pid, std::move(noBrowser));
     return true;
 }
 

@@ -28,14 +28,19 @@ bool ProcessStillRunning(int64_t pid) {
     return kill(id, 0) == 0 || errno == EPERM;
 }
 
-void ReapInBackground(int64_t pid) {
+void ReapInBackground(int64_t pid, std::function<void()> onFailure) {
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
         return;
     try {
-        std::thread([id = static_cast<pid_t>(pid)] {
+        std::thread([id = static_cast<pid_t>(pid), onFailure = std::move(onFailure)] {
             int status = 0;
-            while (waitpid(id, &status, 0) < 0 && errno == EINTR) {
-            }
+            pid_t result;
+            do
+                result = waitpid(id, &status, 0);
+            while (result < 0 && errno == EINTR);
+            const bool succeeded = result == id && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!succeeded && onFailure)
+                onFailure();
         }).detach();
     } catch (const std::system_error&) {
         // Without a thread the child stays unreaped until the launcher ends.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace tarn {
 
@@ -9,7 +10,8 @@ namespace tarn {
 bool ProcessStillRunning(int64_t pid);
 
 // Collects the exit status of a started child that nobody waits for (a browser opener, a tool),
-// so that it does not linger as a zombie for the launcher's lifetime.
-void ReapInBackground(int64_t pid);
+// so that it does not linger as a zombie for the launcher's lifetime. onFailure, when given,
+// runs on the collecting thread if the child ends with a non-zero status or by a signal.
+void ReapInBackground(int64_t pid, std::function<void()> onFailure = {});
 
 } // namespace tarn

@@ -12,6 +12,7 @@
 #include "ui/MainForm.h"
 #include "ui/SplashForm.h"
 #include "ui/dialogs/FrmSetting.h"
+#include "ui/dialogs/QtTranslations.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -29,6 +30,8 @@ int RunLauncher() {
         LogText("no readable configuration record; ending");
         return 0;
     }
+    if (!InstallQtTranslations(QString::fromStdString(FolderOf(exePath))))
+        LogText("Qt's Chinese translations not found: standard dialogs keep their English texts");
     const QString title = QString::fromStdString(record.sTitle);
     QApplication::setApplicationDisplayName(title);
 

@@ -31,9 +31,11 @@
 #include "ui/dialogs/FrmSmallAccount.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QBitmap>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
 #include <limits>
@@ -63,6 +65,30 @@ private:
     TuEdit* FEdit;
 };
 
+// Enter in the account or password input presses the start button, as the player expects of
+// a login form.
+class TEnterPressesStart : public QObject {
+public:
+    TEnterPressesStart(TuEdit* edit, QAbstractButton* start) : QObject(edit), FStart(start) {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (FStart->isEnabled() && FStart->isVisible())
+            FStart->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* FStart;
+};
+
 int ServerIndexOf(const QTreeWidgetItem* node) {
     const QVariant index = node ? node->data(0, TuTreeView::kServerIndexRole) : QVariant();
     return index.isValid() ? index.toInt() : -1;
@@ -80,6 +106,14 @@ bool IsOneOf(const QString& skinClass, std::initializer_list<const char*> names)
 QPoint CentredOver(const QRect& window, const QSize& dialog) {
     return {window.left() + (window.width() - dialog.width()) / 2,
             window.top() + (window.height() - dialog.height()) / 2};
+}
+
+QPoint KeptOnScreen(const QRect& screen, const QRect& window) {
+    const auto along = [](int at, int length, int screenStart, int screenLength) {
+        return std::max(screenStart, std::min(at, screenStart + screenLength - length));
+    };
+    return {along(window.left(), window.width(), screen.left(), screen.width()),
+            along(window.top(), window.height(), screen.top(), screen.height())};
 }
 
 TMainForm::TMainForm(TuClientApp& app, TSplashForm* splash, QWidget* parent)
@@ -142,6 +176,7 @@ QRegion TMainForm::BackgroundShape() const {
 }
 
 void TMainForm::BindControls() {
+    QAbstractButton* startButton = nullptr;
     for (QWidget* component : FComponents) {
         const QString skinClass = SkinClassOf(component);
         if (skinClass == "TuWebBrowser") {
@@ -169,6 +204,8 @@ void TMainForm::BindControls() {
         } else if (IsOneOf(skinClass, {"TuStartBtton", "TuRegisterButton", "TuGetBackPassButton",
                                        "TuChangePassButton", "TuQQBtton", "TuWeiXinBtton"})) {
             component->setEnabled(false);
+            if (skinClass == "TuStartBtton" && !startButton)
+                startButton = static_cast<QAbstractButton*>(component);
         } else if (skinClass == "TuCurProgressBar" || skinClass == "TuAllProgressBar") {
             auto* bar = static_cast<TuProgressBar*>(component);
             (skinClass == "TuCurProgressBar" ? FTuCurProgressBar : FTuAllProgressBar) = bar;
@@ -225,11 +262,35 @@ void TMainForm::BindControls() {
             FApp.SetLoginPasswd();
         }
     }
+    if (startButton)
+        for (TuEdit* edit : {EditID, EditPW})
+            if (edit)
+                new TEnterPressesStart(edit, startButton);
 }
 
 void TMainForm::PlaceAtDesktopCentre() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(CentredOver(screen->availableGeometry(), size()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->availableGeometry();
+        move(KeptOnScreen(desktop, {CentredOver(desktop, size()), size()}));
+    }
+}
+
+void TMainForm::PlaceOver(QWidget& dialog) const {
+    const QPoint centred = CentredOver(geometry(), dialog.size());
+    const QScreen* holder = screen();
+    dialog.move(holder ? KeptOnScreen(holder->availableGeometry(), {centred, dialog.size()})
+                       : centred);
+}
+
+void TMainForm::RaiseWithDialogs() {
+    raise();
+    // Parents come before their children here, so every box ends above the dialog it belongs to.
+    for (QWidget* window : findChildren<QWidget*>()) {
+        if (window->isWindow() && window->isVisible())
+            window->raise();
+    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        modal->raise();
 }
 
 void TMainForm::moveEvent(QMoveEvent* event) {
@@ -306,7 +367,7 @@ bool TMainForm::ShowGameSettingDialog() {
         SetSettingDialog(FMakeSettingDialog());
     if (!FSettingDialog)
         return false;
-    FSettingDialog->move(CentredOver(geometry(), FSettingDialog->size()));
+    PlaceOver(*FSettingDialog);
     FSettingDialog->LoadConfig(DisplayState());
     return FSettingDialog->exec() == QDialog::Accepted;
 }
@@ -499,7 +560,7 @@ void TMainForm::ShowAccountDialog(TAccountDialog which) {
     TAccountDialogBase* dialog = LastingDialog(which);
     if (which == TAccountDialog::adNewAccount)
         FNewAccount->Initializa();
-    dialog->move(CentredOver(geometry(), dialog->size()));
+    PlaceOver(*dialog);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -507,7 +568,7 @@ void TMainForm::ShowAccountDialog(TAccountDialog which) {
 
 void TMainForm::ShowSmallAccountDialog(const std::vector<TSmallInfo>& entries) {
     TFrmSmallAccount dialog(FApp.AccountRequests(), this);
-    dialog.move(CentredOver(geometry(), dialog.size()));
+    PlaceOver(dialog);
     dialog.SelectSmaillAccount(entries);
     dialog.exec();
 }
@@ -515,7 +576,7 @@ void TMainForm::ShowSmallAccountDialog(const std::vector<TSmallInfo>& entries) {
 void TMainForm::ShowRealNameDialog() {
     TFrmRealName dialog(FApp.AccountRequests(), this);
     dialog.MessageBox = FMessageBox;
-    dialog.move(CentredOver(geometry(), dialog.size()));
+    PlaceOver(dialog);
     dialog.exec();
 }
 

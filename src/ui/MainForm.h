@@ -51,6 +51,11 @@ public:
     // box unless set).
     void SetMessageBox(TMessageBoxFn messageBox);
 
+    // Brings this window to the front and its open dialogs (and their message boxes) above it,
+    // the modal one on top: a window manager may not keep a dialog over its parent, and
+    // without one nothing does.
+    void RaiseWithDialogs();
+
     bool SkinLoaded = false;
     const std::vector<QWidget*>& Components() const { return FComponents; }
 
@@ -107,6 +112,8 @@ protected:
 private:
     void BindControls();
     void PlaceAtDesktopCentre();
+    // Moves a dialog centred over this window, kept on the screen that holds this window.
+    void PlaceOver(QWidget& dialog) const;
     // The lasting account dialog, made on first use.
     TAccountDialogBase* LastingDialog(TAccountDialog dialog);
     void EnableGateDialogOk(TGateDialog dialog);
@@ -129,5 +136,8 @@ private:
 
 // Where a dialog's top-left goes to sit centred over the window.
 QPoint CentredOver(const QRect& window, const QSize& dialog);
+// Where window's top-left goes so that it lies wholly on screen; a window larger than the
+// screen keeps its top-left corner (and so its title bar) on it.
+QPoint KeptOnScreen(const QRect& screen, const QRect& window);
 
 } // namespace tarn

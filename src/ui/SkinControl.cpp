@@ -4,8 +4,11 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
+#include <limits>
 #include <map>
 
 namespace tarn {
@@ -84,13 +87,20 @@ bool TSkinControl::ApplySkinProperty(const std::string& name, const skin::TValue
         FSelf->setToolTip(QString::fromStdString(*value.AsText()));
     } else if (name == "Cursor" && SkinCursor(value)) {
         FSelf->setCursor(*SkinCursor(value));
+    } else if (name == "TabOrder" && integer) {
+        FTabOrder = static_cast<int>(*integer);
+    } else if (name == "TabStop" && flag) {
+        // Without a tab stop the control still takes the focus by a click.
+        if (!*flag)
+            FSelf->setFocusPolicy(
+                static_cast<Qt::FocusPolicy>(FSelf->focusPolicy() & ~Qt::TabFocus));
     } else if (name.rfind("Font.", 0) == 0) {
         return ApplyWidgetFont(name, value);
     } else {
         // Properties with no visible effect here are accepted so the loader stays quiet.
-        static const char* const kAccepted[] = {
-            "ShowHint", "ParentFont", "ParentShowHint", "TabOrder",    "TabStop",
-            "Anchors",  "HelpType",   "HelpKeyword",    "HelpContext", "ParentColor"};
+        static const char* const kAccepted[] = {"ShowHint",    "ParentFont", "ParentShowHint",
+                                                "Anchors",     "HelpType",   "HelpKeyword",
+                                                "HelpContext", "ParentColor"};
         for (const char* accepted : kAccepted)
             if (name == accepted)
                 return true;
@@ -132,6 +142,36 @@ TSkinControl* SkinControlOf(QObject* object) {
 QString SkinClassOf(QObject* object) {
     TSkinControl* control = SkinControlOf(object);
     return control ? control->SkinClass() : QString();
+}
+
+void OrderTabStops(const std::vector<QWidget*>& siblings) {
+    std::vector<QWidget*> stops;
+    for (QWidget* widget : siblings)
+        if (widget->focusPolicy() & Qt::TabFocus)
+            stops.push_back(widget);
+    const auto orderOf = [](QWidget* widget) {
+        const TSkinControl* control = SkinControlOf(widget);
+        const int order = control ? control->TabOrder() : -1;
+        return order < 0 ? std::numeric_limits<int>::max() : order;
+    };
+    std::stable_sort(stops.begin(), stops.end(),
+                     [&](QWidget* a, QWidget* b) { return orderOf(a) < orderOf(b); });
+    // Each call moves the second control right behind the first, so the first stop keeps its
+    // place at the front of the chain and the rest line up behind it.
+    for (size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+void DrawFocusMark(QPainter& painter, const QRect& rect) {
+    // Light under dark dots: visible on any picture.
+    const QRect frame = rect.adjusted(1, 1, -2, -2);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(frame);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(frame);
+    painter.restore();
 }
 
 void MakeWindowDraggable(QWidget* widget) {

@@ -6,9 +6,12 @@
 #include <QPalette>
 #include <QString>
 #include <initializer_list>
+#include <vector>
 
-class QWidget;
 class QObject;
+class QPainter;
+class QRect;
+class QWidget;
 
 namespace tarn {
 
@@ -27,6 +30,9 @@ public:
     // loader skips it. Subclasses handle their own names and pass the rest on.
     virtual bool ApplySkinProperty(const std::string& name, const skin::TValue& value);
 
+    // The control's place in the Tab order among its siblings; -1 when the skin gives none.
+    int TabOrder() const { return FTabOrder; }
+
 protected:
     // Font properties ("Font.Name", …) into the widget's font and text colour.
     bool ApplyWidgetFont(const std::string& name, const skin::TValue& value);
@@ -38,11 +44,19 @@ protected:
 
 private:
     QString FSkinClass;
+    int FTabOrder = -1;
 };
 
 // The skinned control behind a widget, or nullptr.
 TSkinControl* SkinControlOf(QObject* object);
 QString SkinClassOf(QObject* object);
+
+// Puts the focusable controls among siblings into the Tab order that the skin gives them;
+// controls without one follow in the order they were made.
+void OrderTabStops(const std::vector<QWidget*>& siblings);
+
+// The mark of the control that has the keyboard focus, drawn over the skin's own pictures.
+void DrawFocusMark(QPainter& painter, const QRect& rect);
 
 // Lets the player move the window by pressing on this widget (labels, images, the form).
 void MakeWindowDraggable(QWidget* widget);

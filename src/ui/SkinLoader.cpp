@@ -20,6 +20,7 @@ void ApplyProperties(TSkinControl& control, const skin::TComponent& component,
 }
 
 void CreateChildren(const skin::TComponent& component, QWidget* parent, TSkinApplyResult& result) {
+    std::vector<QWidget*> siblings;
     for (const skin::TComponent& child : component.Children) {
         QWidget* control = CreateSkinControl(QString::fromStdString(child.ClassName), parent);
         if (!control) {
@@ -30,9 +31,11 @@ void CreateChildren(const skin::TComponent& component, QWidget* parent, TSkinApp
         }
         control->setObjectName(QString::fromStdString(child.Name));
         result.Components.push_back(control);
+        siblings.push_back(control);
         ApplyProperties(*SkinControlOf(control), child, result);
         CreateChildren(child, control, result);
     }
+    OrderTabStops(siblings);
 }
 
 } // namespace

@@ -37,13 +37,13 @@ void TSplashForm::AlginMainForm() {
         return;
     if (FMainForm->pos() != pos())
         FMainForm->move(pos());
-    FMainForm->raise();
+    FMainForm->RaiseWithDialogs();
 }
 
 void TSplashForm::ActivateMainWindows() {
     AlginMainForm();
     if (FMainForm && FMainForm->isVisible())
-        FMainForm->raise();
+        FMainForm->RaiseWithDialogs();
 }
 
 void TSplashForm::UpdateForm() {

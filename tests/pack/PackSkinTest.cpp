@@ -408,9 +408,53 @@ TEST_F(SkinTool, BuildTakesADescriptionAndTheLauncherCarriesItsStream) {
         << refused.Output;
 }
 
+TEST_F(SkinTool, ABrandedLauncherIsReproducibleAndGivesItsSkinBack) {
+    const std::string description = WriteDescription(RichDescription());
+    const std::string base = FFolder / "base", config = FFolder / "operator.json";
+    std::filesystem::copy_file(test::FixturePath("pe/plain.exe"), base);
+    test::WriteFile(config, R"({"sTitle": "skinned", "sSignKey": "k"})");
+    const auto brand = [&](const std::string& out, bool withSkin) {
+        std::vector<std::string> args = {"build", "--base", base, "--config", config, "--out", out};
+        if (withSkin)
+            args.insert(args.end(), {"--skin", description});
+        TRun run = RunPack(args);
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    };
+    const std::string first = FFolder / "first", second = FFolder / "second";
+    brand(first, true);
+    brand(second, true);
+    EXPECT_EQ(test::ReadFile(first), test::ReadFile(second)); // the same inputs, the same bytes
+
+    TRun extract = RunPack({"skin", "extract", first, "--out", FFolder / "extracted"});
+    ASSERT_EQ(extract.ExitCode, 0) << extract.Output;
+    const std::string compiled = FFolder / "skin.tpf", again = FFolder / "again.tpf";
+    ASSERT_EQ(RunPack({"skin", "compile", description, "--out", compiled}).ExitCode, 0);
+    TRun recompile = RunPack({"skin", "compile", FFolder / "extracted/skin.json", "--out", again});
+    ASSERT_EQ(recompile.ExitCode, 0) << recompile.Output;
+    EXPECT_EQ(test::ReadFile(again), test::ReadFile(compiled));
+
+    const std::string unskinned = FFolder / "unskinned";
+    brand(unskinned, false);
+    const struct {
+        std::string Launcher;
+        const char* Message;
+    } refusals[] = {
+        {base, "carries no readable configuration record"},
+        {unskinned, "carries no skin"},
+    };
+    for (const auto& r : refusals) {
+        TRun run = RunPack({"skin", "extract", r.Launcher, "--out", FFolder / "never"});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Output.find(r.Message), std::string::npos) << run.Output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(FFolder / "never"));
+}
+
 TEST(SkinCommand, HelpAndUsageErrors) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"skin", "--help"}, {"skin", "compile", "--help"}, {"skin", "decompile", "-h"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"skin", "--help"},
+                                                                  {"skin", "compile", "--help"},
+                                                                  {"skin", "decompile", "-h"},
+                                                                  {"skin", "extract", "--help"}}) {
         TRun run = RunPack(args);
         EXPECT_EQ(run.ExitCode, 0);
         EXPECT_NE(run.Output.find("Usage: tarn-pack skin"), std::string::npos) << run.Output;

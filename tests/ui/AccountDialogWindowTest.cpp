@@ -7,6 +7,8 @@
 #include "app/ClientApp.h"
 #include "serverlist/GateReply.h"
 #include "ui/MainForm.h"
+#include "ui/SplashForm.h"
+#include "ui/dialogs/FrmSetting.h"
 #include "ui/dialogs/FrmSmallAccount.h"
 
 #include <QApplication>
@@ -83,6 +85,57 @@ TEST_F(AccountDialogWindow, ButtonsOpenTheLastingDialogsCentredOnce) {
     }
 }
 
+// The windows from bottom to top as their raises left them.
+class TStackingRecorder : public QObject {
+public:
+    TStackingRecorder() { qApp->installEventFilter(this); }
+    ~TStackingRecorder() override { qApp->removeEventFilter(this); }
+    QStringList Stack;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ZOrderChange && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            Stack.removeAll(watched->objectName());
+            Stack.append(watched->objectName());
+        }
+        return false;
+    }
+};
+
+TEST_F(AccountDialogWindow, DialogsStayAboveTheMainWindowWhenItComesToTheFront) {
+    TSplashForm splash(FApp);
+    splash.SetMainForm(&FForm);
+    FForm.SkinLoaded = true;
+    FForm.SetSettingDialog(new TFrmSetting(DisplayState(), {}, &FForm));
+    splash.show();
+    FForm.show();
+    // What brings the launcher to the front: the application becoming active, the background
+    // layer moving, another copy asking.
+    const auto bringToFront = [&splash] {
+        splash.ActivateMainWindows();
+        splash.move(splash.pos() + QPoint(4, 4));
+    };
+    TStackingRecorder recorder;
+    for (auto open : {&TuClientApp::ShowNewAccount, &TuClientApp::ShowChangePwd}) {
+        (FApp.*open)();
+        bringToFront();
+    }
+    QStringList atModal;
+    WhenModal([&](QWidget&) {
+        bringToFront();
+        atModal = recorder.Stack;
+    });
+    FApp.ShowGameSetting();
+    ASSERT_FALSE(atModal.isEmpty());
+    EXPECT_EQ(atModal.indexOf("MainForm"), 0) << atModal.join(",").toStdString();
+    EXPECT_EQ(atModal.last(), "FrmSetting") << atModal.join(",").toStdString();
+    for (const char* dialog : {"FrmNewAccount", "FRMChangePWD"})
+        EXPECT_GT(atModal.indexOf(dialog), 0) << dialog;
+    for (const char* dialog : {"FrmNewAccount", "FRMChangePWD"})
+        Dialog(dialog)->close();
+}
+
 TEST_F(AccountDialogWindow, GateRepliesCloseOrReenableTheirDialog) {
     const struct {
         uint16_t Ident;
@@ -138,8 +191,10 @@ TEST_F(AccountDialogWindow, SubAccountDialogIsModalAndGoneAfterwards) {
     QPoint shownAt;
     WhenModal([&shownAt](QWidget& modal) {
         shownAt = modal.pos();
-        QTest::keyClick(Child<QListWidget>(modal, "ListBox1"), Qt::Key_Down);
-        QTest::keyClick(Child<QListWidget>(modal, "ListBox1"), Qt::Key_Return);
+        // The keys go where the focus is: the list.
+        ASSERT_EQ(modal.focusWidget(), Child<QListWidget>(modal, "ListBox1"));
+        QTest::keyClick(modal.focusWidget(), Qt::Key_Down);
+        QTest::keyClick(modal.focusWidget(), Qt::Key_Return);
     });
     FForm.ShowSmallAccountDialog(
         {{"一号", "user1", "101", "stk1"}, {"二号", "user2", "102", "stk2"}});

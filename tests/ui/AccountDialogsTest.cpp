@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -289,6 +290,35 @@ TEST_F(AccountDialogs, PhoneCodeCountdown) {
     EXPECT_FALSE(timer->isActive());
 }
 
+TEST_F(AccountDialogs, RecoveryLeftUnansweredTellsThePlayerAndMayBeSentAgain) {
+    TfrmGetBackPwd dialog(FRequests);
+    dialog.SetAnswerTimeLimit(std::chrono::milliseconds(50));
+    Open(dialog);
+    Fill(dialog, {{"edtID", "id"},
+                  {"edBtd", "bd"},
+                  {"edQ1", "q1"},
+                  {"edA1", "a1"},
+                  {"edQ2", "q2"},
+                  {"edA2", "a2"},
+                  {"edPwd", "pw"}});
+    auto* ok = Child<QPushButton>(dialog, "btnOK");
+    Click(dialog, "btnOK");
+    EXPECT_FALSE(ok->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([ok] { return ok->isEnabled(); }, 30000));
+    EXPECT_EQ(FBoxes.Shown,
+              QStringList{"提示|服务器没有回应，密码未能找回。请稍后再试，或联系客服。|warning"});
+    EXPECT_EQ(Texts(dialog, {"edtID", "edPwd"}), QStringList({"id", "pw"})); // kept for a retry
+
+    // An answer in time, or closing the dialog, ends the wait without a word.
+    FBoxes.Shown.clear();
+    Click(dialog, "btnOK");
+    dialog.EnableOkButton();
+    Click(dialog, "btnOK");
+    dialog.close();
+    QTest::qWait(200);
+    EXPECT_TRUE(FBoxes.Shown.isEmpty());
+}
+
 TEST_F(AccountDialogs, RegistrationShowsOnlyTheAccountPageAndSendsNothing) {
     TFrmNewAccount dialog;
     Open(dialog);
@@ -300,7 +330,9 @@ TEST_F(AccountDialogs, RegistrationShowsOnlyTheAccountPageAndSendsNothing) {
     Click(dialog, "sbOK");
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(FBoxes.Shown.isEmpty());
+    const QString notHere = "提示|此处不提供帐号注册，请到游戏官方网站注册帐号。|information";
+    EXPECT_EQ(FBoxes.Shown, QStringList({notHere, notHere}));
+    EXPECT_EQ(Texts(dialog, {"edID", "edPwd"}), QStringList({"player", "pw"}));
 
     Child<QPushButton>(dialog, "sbOK")->setEnabled(false);
     Click(dialog, "BtnCancel");

@@ -18,6 +18,7 @@
 #include "ui/controls/PhoneBtn.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -74,7 +75,8 @@ protected:
         FForm->LoadFromComponentStream(skin::WriteComponentStream(
             Component("TMainForm", "MainForm", {},
                       {Component("TuIDEdit", "account"), Component("TuPWEdit", "password"),
-                       Component("TuPhoneBtn", "phone", {{"Caption", Text("获取验证码")}})})));
+                       Component("TuPhoneBtn", "phone", {{"Caption", Text("获取验证码")}}),
+                       Component("TuInfLable", "info")})));
         FApp->SetMainForm(FForm.get());
         FApp->AccountFlow().SetTickSource([this] { return FNow; });
     }
@@ -179,6 +181,25 @@ TEST_F(AccountFlowTest, LoginsCodesAndPasswordChangeLeaveNoSecretInFiles) {
     for (const std::string& path :
          {UserPrivateFolder() + "tarnwick.log", GetConfigFileName(kTitle)})
         EXPECT_EQ(Mode(path), 0600u) << path;
+}
+
+TEST_F(AccountFlowTest, ALoginThatStartsNothingTellsThePlayerToStart) {
+    auto* info = FForm->findChild<QLabel*>("info");
+    const struct {
+        const char* Reply;
+        const char* Status;
+    } cases[] = {
+        {R"({"is_real":1,"user_id":"42","token":"t"})", "登录成功，请点击开始游戏"},
+        {R"({"is_real":1,"user_id":"42","token":"t","ext":{"uid":"u"}})", ""},
+        {"not json", ""},
+    };
+    for (const auto& c : cases) {
+        AccountSession() = {};
+        info->clear();
+        FApp->AccountFlow().LoginParamReturn("player", c.Reply);
+        EXPECT_EQ(info->text(), c.Status) << c.Reply;
+        EXPECT_TRUE(FApp->StartedWithSmallId.empty()) << c.Reply;
+    }
 }
 
 TEST_F(AccountFlowTest, FailuresAreShownWithTheServiceWords) {

@@ -16,6 +16,8 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -41,7 +43,8 @@ protected:
         FForm->LoadFromComponentStream(skin::WriteComponentStream(
             Component("TMainForm", "MainForm", {},
                       {Component("TuResolutionCombobox", "resolution"),
-                       Component("TuPhoneBtn", "phone", {{"Caption", Text("获取验证码")}})})));
+                       Component("TuPhoneBtn", "phone", {{"Caption", Text("获取验证码")}}),
+                       Component("TuInfLable", "info")})));
         FApp->SetMainForm(FForm.get());
     }
     void TearDown() override {
@@ -120,6 +123,30 @@ TEST_F(ClientAppTest, AWorkerWaitingForTheWindowIsLetGoWhenTheLauncherCloses) {
     worker.join();
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
+}
+
+TEST_F(ClientAppTest, ALinkWithoutABrowserSaysSo) {
+    QTemporaryDir bin;
+    // An opener that finds no browser, as xdg-open does on a desktop without one.
+    const QString failingOpener = bin.filePath("xdg-open");
+    QFile script(failingOpener);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 3\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QTemporaryDir noOpener;
+    const QByteArray path = qgetenv("PATH");
+    auto* info = FForm->findChild<QLabel*>("info");
+    for (const QString& folder : {bin.path(), noOpener.path()}) {
+        info->clear();
+        qputenv("PATH", folder.toUtf8());
+        FApp->OpenURL("http://pay.example/charge");
+        qputenv("PATH", path);
+        EXPECT_TRUE(QTest::qWaitFor([info] { return !info->text().isEmpty(); }, 30000));
+        EXPECT_EQ(info->text(),
+                  "没有找到可以打开网页的浏览器，请手动访问 http://pay.example/charge")
+            << folder.toStdString();
+    }
 }
 
 TEST(SplashWatch, AnEndedClientBringsTheWindowBack) {

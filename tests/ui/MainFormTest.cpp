@@ -3,6 +3,7 @@
 
 #include "ui/MainForm.h"
 
+#include "RecordingApplication.h"
 #include "SkinTestSupport.h"
 #include "app/ClientApp.h"
 #include "ui/DisplayDepth.h"
@@ -12,8 +13,10 @@
 #include "ui/controls/Labels.h"
 #include "ui/controls/PhoneBtn.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -192,9 +195,77 @@ TEST_F(MainFormTest, RememberedLoginFillsBothInputs) {
     EXPECT_EQ(FForm.EditPW->text(), "pw");
 }
 
+TEST_F(MainFormTest, KeyboardFollowsTheSkin) {
+    test::TRecordingApplication recorder;
+    SetApplication(&recorder);
+    Load(Root({
+        Component("TuStartBtton", "start", {{"TabOrder", Int(2)}, {"Width", Int(40)}}),
+        Component("TuIDEdit", "account", {{"TabOrder", Int(0)}}),
+        Component("TuTreeView", "tree", {{"TabOrder", Int(3)}}),
+        Component("TuLable", "label"),
+        Component("TuConfigButton", "config",
+                  {{"TabOrder", Int(4)}, {"TabStop", test::Bool(false)}}),
+        Component("TuPWEdit", "password", {{"TabOrder", Int(1)}}),
+    }));
+    FApp.SetMainForm(&FForm);
+    FForm.FillServerTree({{true, "group", -1, true}, {false, "one", 0, true}}, 1);
+    FForm.show();
+    QApplication::setActiveWindow(&FForm);
+    Find("account")->setFocus();
+
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    // The start button is still disabled: Tab passes it by.
+    EXPECT_EQ(order, QStringList({"account", "password", "tree", "account"}));
+
+    FApp.SetButtonsEnabled(true);
+    order = {"account"};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, QStringList({"account", "password", "start", "tree", "account"}));
+
+    // Focused buttons and the tree carry a mark.
+    for (const char* name : {"start", "tree"}) {
+        QWidget* control = Find(name);
+        Find("account")->setFocus();
+        const QImage unfocused = control->grab().toImage();
+        control->setFocus();
+        EXPECT_NE(control->grab().toImage(), unfocused) << name;
+    }
+
+    for (const char* input : {"account", "password"})
+        QTest::keyClick(Find(input), Qt::Key_Return);
+    EXPECT_EQ(recorder.Calls, std::vector<std::string>({"StartGame", "StartGame"}));
+    FApp.SetButtonsEnabled(false);
+    QTest::keyClick(Find("account"), Qt::Key_Enter);
+    EXPECT_EQ(recorder.Calls.size(), 2u); // not while the start button is disabled
+    SetApplication(nullptr);
+}
+
 TEST(CentredOver, RoundsTowardZero) {
     EXPECT_EQ(CentredOver(QRect(100, 50, 867, 461), QSize(258, 169)), QPoint(404, 196));
     EXPECT_EQ(CentredOver(QRect(0, 0, 100, 100), QSize(301, 101)), QPoint(-100, 0));
+}
+
+TEST(KeptOnScreen, TheWholeWindowOrAtLeastItsTopLeftStaysOnTheScreen) {
+    const struct {
+        QRect Screen, Window;
+        QPoint Expected;
+    } cases[] = {
+        {{0, 0, 1280, 800}, {206, 169, 867, 461}, {206, 169}},    // fits: unchanged
+        {{0, 0, 1280, 800}, {-30, -5, 867, 461}, {0, 0}},         // pulled in at the left and top
+        {{0, 0, 1280, 800}, {900, 700, 867, 461}, {413, 339}},    // and at the right and bottom
+        {{0, 0, 640, 400}, {-113, -30, 867, 461}, {0, 0}},        // 1280x800 at scale 2: too big
+        {{1280, 24, 1024, 744}, {1000, 0, 867, 461}, {1280, 24}}, // a second screen with a panel
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeptOnScreen(c.Screen, c.Window), c.Expected)
+            << c.Window.x() << "," << c.Window.y();
 }
 
 } // namespace

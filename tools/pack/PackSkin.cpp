@@ -1,6 +1,7 @@
 #include "PackSkin.h"
 
 #include "SkinDescription.h"
+#include "config/AppendedData.h"
 #include "config/SkinData.h"
 #include "platform/Files.h"
 
@@ -139,16 +140,14 @@ bool PackSkinCompile(const std::string& jsonPath, const std::string& out, std::s
     return stream && WriteFileAtomically(out, *stream, 0644, &why);
 }
 
-bool PackSkinDecompile(const std::string& streamPath, const std::string& outFolder,
-                       std::string& why) {
-    auto stream = ReadWholeFile(streamPath);
-    if (!stream) {
-        why = "cannot read " + streamPath;
-        return false;
-    }
-    const skin::TReadResult read = skin::ReadComponentStream(*stream);
+namespace {
+
+// Writes the description of stream (read from source, which messages name) into outFolder.
+bool DecompileStream(const std::string& source, const std::string& streamBytes,
+                     const std::string& outFolder, std::string& why) {
+    const skin::TReadResult read = skin::ReadComponentStream(streamBytes);
     if (!read.Complete) {
-        why = streamPath + " is not a whole component stream: " + read.Error;
+        why = source + " is not a whole component stream: " + read.Error;
         return false;
     }
     TImageFolder images;
@@ -159,7 +158,7 @@ bool PackSkinDecompile(const std::string& streamPath, const std::string& outFold
         },
         why);
     if (!description) {
-        why = streamPath + ": " + why;
+        why = source + ": " + why;
         return false;
     }
     const std::string text = description->dump(2) + "\n";
@@ -168,8 +167,8 @@ bool PackSkinDecompile(const std::string& streamPath, const std::string& outFold
     // nothing.
     auto again = ParseDescription(
         text, [&images](const std::string& name) { return images.Load(name); }, why);
-    if (!again || skin::WriteComponentStream(*again) != *stream) {
-        why = streamPath + ": the description would not compile back to the same stream (" +
+    if (!again || skin::WriteComponentStream(*again) != streamBytes) {
+        why = source + ": the description would not compile back to the same stream (" +
               (again ? std::string("different bytes") : why) + "); nothing was written";
         return false;
     }
@@ -185,6 +184,38 @@ bool PackSkinDecompile(const std::string& streamPath, const std::string& outFold
             return false;
     return WriteFileAtomically((fs::path(outFolder) / kSkinDescriptionFile).string(), text, 0644,
                                &why);
+}
+
+} // namespace
+
+bool PackSkinDecompile(const std::string& streamPath, const std::string& outFolder,
+                       std::string& why) {
+    auto stream = ReadWholeFile(streamPath);
+    if (!stream) {
+        why = "cannot read " + streamPath;
+        return false;
+    }
+    return DecompileStream(streamPath, *stream, outFolder, why);
+}
+
+bool PackSkinExtract(const std::string& launcherPath, const std::string& outFolder,
+                     std::string& why) {
+    TExecutableStructure record;
+    if (!ReadExeInfo(record, launcherPath)) {
+        why = launcherPath + " carries no readable configuration record";
+        return false;
+    }
+    auto stored = ReadSkinBytes(launcherPath);
+    if (!stored || stored->empty()) {
+        why = launcherPath + " carries no skin";
+        return false;
+    }
+    auto stream = DecodeSkinData(*stored);
+    if (!stream) {
+        why = launcherPath + ": its skin does not decipher and inflate";
+        return false;
+    }
+    return DecompileStream(launcherPath + " (skin)", *stream, outFolder, why);
 }
 
 } // namespace tarn

@@ -26,4 +26,8 @@ bool PackSkinCompile(const std::string& jsonPath, const std::string& out, std::s
 bool PackSkinDecompile(const std::string& streamPath, const std::string& outFolder,
                        std::string& why);
 
+// tarn-pack skin extract: the same for the skin that a branded launcher carries.
+bool PackSkinExtract(const std::string& launcherPath, const std::string& outFolder,
+                     std::string& why);
+
 } // namespace tarn

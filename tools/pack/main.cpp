@@ -61,6 +61,7 @@ carries (a PE version resource, or the program note of a Tarnwick launcher). Exi
 
 constexpr const char* kSkinUsage = R"(Usage: tarn-pack skin compile SKIN.json --out SKIN.tpf
        tarn-pack skin decompile SKIN.tpf --out DIR
+       tarn-pack skin extract LAUNCHER --out DIR
 
 Turns a skin description (JSON and image files, see docs/skin-format.md) into the component
 stream that a launcher carries, and a component stream back into a description.
@@ -68,6 +69,7 @@ stream that a launcher carries, and a component stream back into a description.
 Commands:
   compile     write the component stream of a description
   decompile   write DIR/skin.json and the pictures of a component stream as image files
+  extract     the same for the skin a branded launcher carries
 
 Run 'tarn-pack skin COMMAND --help' for the options of a command.
 )";
@@ -88,6 +90,16 @@ Writes DIR/skin.json, the description of a component stream, and every picture i
 file next to it (named after component and property, for example btnStart.Picture.png).
 Compiling DIR/skin.json gives the stream back byte for byte. DIR is created when missing; files
 of the same names in it are replaced.
+
+  --out DIR         the folder to write
+  --help            show this help
+)";
+
+constexpr const char* kSkinExtractUsage = R"(Usage: tarn-pack skin extract LAUNCHER --out DIR
+
+Writes DIR/skin.json and the pictures of the skin that a branded launcher carries, as decompile
+does for a component stream: compiling DIR/skin.json and branding with it gives the same skin.
+Exits with status 1 when LAUNCHER carries no readable record or no skin.
 
   --out DIR         the folder to write
   --help            show this help
@@ -187,6 +199,8 @@ int RunSkin(const std::vector<std::string>& args) {
         return RunSkinCommand(rest, kSkinCompileUsage, tarn::PackSkinCompile);
     if (args.front() == "decompile")
         return RunSkinCommand(rest, kSkinDecompileUsage, tarn::PackSkinDecompile);
+    if (args.front() == "extract")
+        return RunSkinCommand(rest, kSkinExtractUsage, tarn::PackSkinExtract);
     if (WantsHelp(args)) {
         std::cout << kSkinUsage;
         return 0;

@@ -59,6 +59,8 @@ private:
 TuImageButton::TuImageButton(QWidget* parent) : QAbstractButton(parent), TSkinControl(this) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab and pressed with Space; a mouse click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         TDisabledDuringCall guard(this, DisablesDuringCall(SkinClass()));
         SkinClick();
@@ -114,6 +116,8 @@ void TuImageButton::paintEvent(QPaintEvent*) {
     const QPixmap& picture = CurrentPicture();
     if (!picture.isNull())
         painter.drawPixmap(rect(), picture);
+    if (hasFocus())
+        DrawFocusMark(painter, rect());
 }
 
 void TuImageButton::enterEvent(QEnterEvent* event) {

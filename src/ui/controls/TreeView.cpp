@@ -3,6 +3,7 @@
 #include "ui/SkinValues.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -44,7 +45,8 @@ TuTreeView::TuTreeView(QWidget* parent) : QTreeWidget(parent), TSkinControl(this
     setFrameShape(QFrame::NoFrame);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new TServerNodeDelegate(this));
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; the arrows move between nodes and Enter or Space chooses one.
+    setFocusPolicy(Qt::TabFocus);
     setIndentation(14);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
@@ -114,6 +116,31 @@ QItemSelectionModel::SelectionFlags TuTreeView::selectionCommand(const QModelInd
     if (AllowChange && !AllowChange())
         return QItemSelectionModel::NoUpdate;
     return QTreeWidget::selectionCommand(index, event);
+}
+
+void TuTreeView::keyPressEvent(QKeyEvent* event) {
+    // While the tree refuses changes, the current node stays too.
+    if (AllowChange && !AllowChange()) {
+        event->ignore();
+        return;
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        // Choosing the current node by key is what a press on it does.
+        if (OnNodeMouseDown && currentItem())
+            OnNodeMouseDown(currentItem());
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TuTreeView::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    if (hasFocus() && currentItem()) {
+        QPainter painter(viewport());
+        DrawFocusMark(painter, visualItemRect(currentItem()));
+    }
 }
 
 void TuTreeView::mousePressEvent(QMouseEvent* event) {

@@ -5,9 +5,15 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <utility>
 
 namespace tarn {
+namespace {
+
+constexpr std::chrono::seconds kAnswerTimeLimit{30};
+
+} // namespace
 
 TfrmGetBackPwd::TfrmGetBackPwd(IuAccountRequests& requests, QWidget* parent)
     : TAccountDialogBase(parent, "frmGetBackPwd", QStringLiteral("找回密码"), {262, 244},
@@ -31,10 +37,27 @@ TfrmGetBackPwd::TfrmGetBackPwd(IuAccountRequests& requests, QWidget* parent)
     FBitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("取消"), {171, 212, 75, 25});
     connect(FBtnOK, &QPushButton::clicked, this, &TfrmGetBackPwd::btnOKClick);
     connect(FBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    FAnswerTimer = new QTimer(this);
+    FAnswerTimer->setSingleShot(true);
+    FAnswerTimer->setInterval(kAnswerTimeLimit);
+    connect(FAnswerTimer, &QTimer::timeout, this, &TfrmGetBackPwd::NoAnswer);
+}
+
+void TfrmGetBackPwd::SetAnswerTimeLimit(std::chrono::milliseconds limit) {
+    FAnswerTimer->setInterval(limit);
 }
 
 void TfrmGetBackPwd::EnableOkButton() {
+    FAnswerTimer->stop();
     FBtnOK->setEnabled(true);
+}
+
+void TfrmGetBackPwd::NoAnswer() {
+    // Without a word the dialog would look stuck: say so and let the player try again.
+    FBtnOK->setEnabled(true);
+    Say(QStringLiteral("服务器没有回应，密码未能找回。请稍后再试，或联系客服。"),
+        QStringLiteral("提示"), TBoxIcon::biWarning);
 }
 
 void TfrmGetBackPwd::btnOKClick() {
@@ -49,11 +72,13 @@ void TfrmGetBackPwd::btnOKClick() {
             return Say(message, QStringLiteral("提示"));
 
     FBtnOK->setEnabled(false);
+    FAnswerTimer->start();
     FRequests.SendGetBackPassWord(FEdtID->text(), FEdPwd->text(), FEdQ1->text(), FEdA1->text(),
                                   FEdQ2->text(), FEdA2->text(), FEdBtd->text());
 }
 
 void TfrmGetBackPwd::done(int result) {
+    FAnswerTimer->stop();
     for (QLineEdit* edit : {FEdtID, FEdBtd, FEdQ1, FEdA1, FEdQ2, FEdA2, FEdPwd})
         edit->clear();
     FBtnOK->setEnabled(true);

@@ -2,25 +2,31 @@
 
 #include "ui/dialogs/AccountDialogBase.h"
 
+#include <chrono>
+
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace tarn {
 
 class IuAccountRequests;
 
 // Password recovery through the security questions. Once sent, "提交" stays disabled until the
-// dialog is closed or the gate refuses the recovery.
+// dialog is closed, the gate refuses the recovery or the gate leaves it unanswered too long.
 class TfrmGetBackPwd : public TAccountDialogBase {
 public:
     explicit TfrmGetBackPwd(IuAccountRequests& requests, QWidget* parent = nullptr);
 
     void EnableOkButton();
+    // How long a sent recovery waits for the gate's answer before the player is told.
+    void SetAnswerTimeLimit(std::chrono::milliseconds limit);
 
     void done(int result) override;
 
 private:
     void btnOKClick();
+    void NoAnswer();
 
     IuAccountRequests& FRequests;
     QLineEdit* FEdtID;
@@ -32,6 +38,7 @@ private:
     QLineEdit* FEdPwd;
     QPushButton* FBtnOK;
     QPushButton* FBitBtn2;
+    QTimer* FAnswerTimer;
 };
 
 } // namespace tarn

@@ -58,6 +58,14 @@ TFrmNewAccount::TFrmNewAccount(QWidget* parent)
     FSbOK->setDefault(true);
     FBtnCancel = MakeButton(this, "BtnCancel", QStringLiteral("取消"), {239, 153, 75, 25});
     connect(FBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FSbOK, &QPushButton::clicked, this, &TFrmNewAccount::sbOKClick);
+}
+
+void TFrmNewAccount::sbOKClick() {
+    // Nothing is sent from here; the player learns where accounts are made instead of
+    // pressing a button that does nothing. The dialog stays open with its texts.
+    Say(QStringLiteral("此处不提供帐号注册，请到游戏官方网站注册帐号。"), QStringLiteral("提示"),
+        TBoxIcon::biInformation);
 }
 
 void TFrmNewAccount::Initializa() {

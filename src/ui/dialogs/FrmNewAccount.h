@@ -8,8 +8,8 @@ class QTabWidget;
 
 namespace tarn {
 
-// Registration of a new account. Accounts are made through the operator's site, so OK takes
-// the input without sending it anywhere; the gate's replies close the dialog or enable OK.
+// Registration of a new account. Accounts are made through the operator's site, so OK sends
+// nothing and tells the player so; the gate's replies close the dialog or enable OK.
 class TFrmNewAccount : public TAccountDialogBase {
 public:
     explicit TFrmNewAccount(QWidget* parent = nullptr);
@@ -24,6 +24,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void sbOKClick();
+
     QTabWidget* FRegPage;
     QLineEdit* FEdID;
     QLineEdit* FEdPwd;

@@ -49,6 +49,8 @@ TFrmSmallAccount::TFrmSmallAccount(IuAccountRequests& requests, QWidget* parent)
     connect(FListBox1, &QListWidget::itemDoubleClicked, this, &TFrmSmallAccount::GotoSecLogin);
     connect(confirm, &QPushButton::clicked, this, &TFrmSmallAccount::GotoSecLogin);
     FListBox1->installEventFilter(this);
+    // The list takes the keys: the arrows pick an entry and Enter confirms it.
+    FListBox1->setFocus();
 }
 
 void TFrmSmallAccount::SelectSmaillAccount(const std::vector<TSmallInfo>& entries) {

@@ -1,6 +1,7 @@
 #include "ui/dialogs/MessageBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tarn {
 
@@ -22,6 +23,11 @@ void ShowApplicationMessageBox(QWidget* parent, const QString& text, const QStri
     }
     QMessageBox box(boxIcon, caption, text, QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
+    // The button speaks Chinese also where Qt's translations are missing, and the box takes
+    // the face of the window it belongs to (the skin's font over the main window).
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    if (parent)
+        box.setFont(parent->window()->font());
     box.exec();
 }
 
