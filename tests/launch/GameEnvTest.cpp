@@ -6,6 +6,7 @@
 #include "launch/GameFamily.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -166,8 +167,10 @@ TEST(GameEnv, TheWrittenFileIsStrictJsonAndPrivate) {
 
     const auto text = OpenSealedText(test::ReadFile(path));
     ASSERT_TRUE(text);
-    for (char c : *text)
-        EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << *text;
+    EXPECT_EQ(std::find_if(text->begin(), text->end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+              text->end())
+        << *text;
     EXPECT_NE(text->find(R"("user_name":"line\nbreak\r\t\b\f\u0001)"), std::string::npos) << *text;
     EXPECT_NE(text->find(R"(\u001f\"\\/玩家")"), std::string::npos) << *text;
     const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
