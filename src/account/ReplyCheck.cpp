@@ -18,7 +18,18 @@ bool NamesChineseCharset(std::string type) {
            type.find("gb18030") != std::string::npos;
 }
 
+// A box taller than the screen would hide its own OK button, so a service's message is shown
+// only up to this many bytes (cut at a character's start).
+constexpr size_t kMaxShownMessageBytes = 1024;
+
 TReplyOutcome Refusal(std::string message) {
+    if (message.size() > kMaxShownMessageBytes) {
+        size_t cut = kMaxShownMessageBytes;
+        while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xc0) == 0x80)
+            --cut;
+        message.resize(cut);
+        message += "…";
+    }
     return TReplyOutcome{false, {}, true, std::move(message)};
 }
 

@@ -20,8 +20,8 @@ struct TReplyOutcome {
 std::string ReplyText(const THttpResponse& reply);
 
 // Checks an account service reply. aError names the operation for failure messages; when it is
-// empty, ordinary refusals are silent. A refusal while a login credential is held clears the
-// credential instead of showing its message.
+// empty, ordinary refusals are silent. A message longer than a box can show is cut, marked "…". A
+// refusal while a login credential is held clears the credential instead of showing its message.
 TReplyOutcome CheckReply(const THttpResponse& reply, const std::string& aError,
                          TAccountSession& session);
 

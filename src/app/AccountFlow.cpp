@@ -153,7 +153,7 @@ void TAccountFlow::PhoneLbMouseDown() {
 }
 
 bool TAccountFlow::PhoneCodeParam(int nType, const QString& phoneNumber) {
-    LogFormat("发送手机短信 [%d]%s", nType, Utf8(phoneNumber).c_str());
+    LogFormat("发送手机短信 [%d]%s", nType, MaskSecret(Utf8(phoneNumber)).c_str());
     const TAccountRequest request =
         PhoneCodeRequest(FieldSource(), nType, Utf8(phoneNumber), settings::kAccountSignKey);
     std::string result;

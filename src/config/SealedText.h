@@ -26,8 +26,8 @@ std::string SealText(std::string_view utf8);
 // rest does not decipher.
 std::optional<std::string> OpenSealedText(std::string_view image);
 
-// Writes content as a sealed file at path, creating or truncating it. On failure returns false
-// and, when why is given, the reason.
+// Writes content as a sealed file at path, creating or truncating it, readable and writable by
+// its owner only (mode 0600). On failure returns false and, when why is given, the reason.
 bool WriteEncryptedFile(const std::string& path, std::string_view content,
                         std::string* why = nullptr);
 

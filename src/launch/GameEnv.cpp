@@ -7,16 +7,30 @@
 namespace tarn {
 namespace {
 
-// Escapes exactly the three characters the clients unescape.
+// The double quote and the backslash as the clients unescape them, and every control character
+// as JSON requires (a raw line break would make the file unreadable to any JSON reader). All
+// other characters, the slash and non-ASCII included, stand as themselves.
 std::string Quoted(std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
     std::string out = "\"";
     for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
         if (c == '"')
             out += "\\\"";
         else if (c == '\\')
             out += "\\\\";
-        else if (c == '\0')
-            out += "\\u0000";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\b')
+            out += "\\b";
+        else if (c == '\f')
+            out += "\\f";
+        else if (byte < 0x20)
+            out += std::string("\\u00") + kHex[byte >> 4] + kHex[byte & 15];
         else
             out += c;
     }
@@ -125,21 +139,7 @@ std::string GameEnvText(const TGameEnv& env) {
 }
 
 std::optional<nlohmann::ordered_json> ReadGameEnvText(std::string_view text) {
-    // Control characters stand unescaped inside the strings (the compact text has no other
-    // place for them); a strict JSON reader wants them escaped.
-    static const char kHex[] = "0123456789abcdef";
-    std::string strict;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20) {
-            strict += "\\u00";
-            strict += kHex[byte >> 4];
-            strict += kHex[byte & 15];
-        } else {
-            strict += c;
-        }
-    }
-    auto json = nlohmann::ordered_json::parse(strict, nullptr, false);
+    auto json = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!json.is_object())
         return std::nullopt;
     return json;

@@ -37,9 +37,9 @@ struct TGameEnv {
     TLaunchValues Values;
 };
 
-// The environment file's plain text: one compact JSON object in which only the double quote,
-// the backslash and NUL are escaped; every other character, control characters and non-ASCII
-// included, is written as itself, as the clients expect.
+// The environment file's plain text: one compact JSON object in which the double quote, the
+// backslash and the control characters are escaped; every other character, the slash and
+// non-ASCII included, is written as itself, as the clients expect.
 std::string GameEnvText(const TGameEnv& env);
 
 // Reads such a text back (a reader of the file, not the launcher, needs this): nullopt when it

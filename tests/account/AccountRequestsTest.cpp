@@ -1,5 +1,6 @@
 #include "account/AccountRequests.h"
 
+#include "account/AccountPost.h"
 #include "account/AccountService.h"
 #include "account/RequestSigning.h"
 #include "config/Base64.h"
@@ -159,6 +160,53 @@ TEST(AccountRequests, RequestSpecificExtensionFields) {
         "weixin");
     EXPECT_EQ(Names(ThirdLoginUrlRequest(source, 3, kKey).Signed).size(), 11u)
         << "no login type for an unknown kind";
+}
+
+// What the log is given of each request and reply: passwords, codes, tokens and the player's
+// personal data (real name, identity-card and phone numbers) are masked in every shape.
+TEST(AccountRequests, LogLinesHideSecretsAndPersonalData) {
+    TSourceFixture fixture;
+    fixture.Session.token = "tok-secret-9";
+    fixture.Session.sessionid = "sid-secret-8";
+    fixture.Session.phone_token = "ptok-secret-7";
+    const TFieldSource source = fixture.Source();
+    const std::vector<std::string> secrets = {
+        "Pw-secret-1",        "13912345678",  "tok-secret-9",       "sid-secret-8",
+        "ptok-secret-7",      "old-secret-2", "110101199001011234", "\xE5\xBC\xA0\xE4\xB8\x89",
+        "%E5%BC%A0%E4%B8%89", "appkey"};
+    const struct {
+        const char* Name;
+        TAccountRequest Request;
+    } requests[] = {
+        {"login", LoginRequest(source, "tom", "Pw-secret-1", kKey)},
+        {"phone code", PhoneCodeRequest(source, 5, "13912345678", kKey)},
+        {"password change",
+         ChangePasswdRequest(source, "tom", "Pw-secret-1", "Pw-secret-1", "old-secret-2", kKey)},
+        {"real name", RealNameRequest(source, "\xE5\xBC\xA0\xE4\xB8\x89", "110101199001011234",
+                                      "host", "2", kKey)},
+    };
+    for (const auto& r : requests) {
+        const std::string line = SendLogLine(r.Request.Signed);
+        EXPECT_TRUE(line.starts_with("发送: ")) << line;
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(line.find(secret), std::string::npos) << r.Name << ": " << line;
+    }
+    const std::string tom = SendLogLine(LoginRequest(source, "tom", "Pw-secret-1", kKey).Signed);
+    EXPECT_NE(tom.find("username=tom"), std::string::npos) << tom;
+
+    const char* replies[] = {
+        R"({"msg":"成功","data":{"token":["tok-secret-9"],"user_id":"1"}})",
+        R"({"msg":"成功","data":"{\"token\":\"tok-secret-9\",\"user_id\":\"1\"}"})",
+        R"({"msg":"成功","data":{"ext":{"small_list":[{"small_token":{"v":"tok-secret-9"}}]}}})",
+        R"({"msg":"成功","data":{"sessionid":13912345678,"token":"ptok-secret-7"}})",
+        "token=tok-secret-9&user_id=1",
+    };
+    for (const char* reply : replies) {
+        const std::string line = ReplyLogLine(reply);
+        EXPECT_TRUE(line.starts_with("返回: ")) << line;
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
 }
 
 } // namespace

@@ -61,6 +61,29 @@ TEST(CheckReply, BranchesInOrder) {
     }
 }
 
+// A proxy's or a verbose service's page as the message: the box shows its start, never a box
+// taller than the screen, and never half a character.
+TEST(CheckReply, ALongMessageIsCutForTheBox) {
+    std::string message = "ab";
+    for (int i = 0; i < 20000; ++i)
+        message += "错";
+    TAccountSession session;
+    const TReplyOutcome refused =
+        CheckReply(Reply(R"({"msg":")" + message + R"("})"), "登录失败", session);
+    ASSERT_TRUE(refused.ShowMessage);
+    EXPECT_LE(refused.Message.size(), 1024u + 3u);
+    EXPECT_TRUE(refused.Message.ends_with("…"));
+    EXPECT_EQ(message.compare(0, refused.Message.size() - 3, refused.Message, 0,
+                              refused.Message.size() - 3),
+              0);
+    EXPECT_EQ((refused.Message.size() - 3 - 2) % 3, 0u);
+
+    const TReplyOutcome exists =
+        CheckReply(Reply(R"({"msg":"存在)" + message + R"("})"), "登录失败", session);
+    EXPECT_TRUE(exists.Message.starts_with("登录失败，存在ab错"));
+    EXPECT_LE(exists.Message.size(), 1024u + 3u);
+}
+
 // "msg" and "data" are turned back into text once per level: a reply nested this deep took the
 // launcher down with a stack overflow.
 TEST(CheckReply, AReplyNestedPastAnyRealOneIsUnreadable) {

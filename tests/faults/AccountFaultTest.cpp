@@ -7,7 +7,9 @@
 #include "app/AccountFlow.h"
 #include "app/ClientApp.h"
 #include "config/AppendedData.h"
+#include "log/LogText.h"
 #include "opsim/OpsimProcess.h"
+#include "platform/UserFolders.h"
 #include "ui/MainForm.h"
 #include "ui/ModalBoxes.h"
 #include "ui/SkinTestSupport.h"
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace tarn {
@@ -123,6 +126,87 @@ TEST(AccountFaultTest, FailedLoginsSayWhyAndTheNextLoginGoesThrough) {
         EXPECT_EQ(boxes.Shown.size(), c.Box.isEmpty() ? 0 : 1);
         app.Started = 0;
         AccountSession() = {};
+    }
+    unsetenv(kAccountUrlVariable);
+}
+
+// The lines the process log holds now, the rotated older file's first.
+std::vector<std::string> LogLines() {
+    const std::string path = UserPrivateFolder() + "tarnwick.log";
+    std::vector<std::string> lines;
+    for (const std::string& file : {path + ".1", path}) {
+        std::ifstream in(file, std::ios::binary);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string LastLineStarting(const std::vector<std::string>& lines, const std::string& start) {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (line->starts_with(start))
+            return *line;
+    return {};
+}
+
+// A verbose service, a proxy or a captive portal refusing with a page of text, to a login and
+// to the scan-login poll: the request ends as a refusal (a box whose text is cut for the login,
+// silence for the poll), and the log holds one bounded line that says how much was left off.
+TEST(AccountFaultTest, RefusalsOfAnyLengthEndInABoundedLine) {
+    struct TCase {
+        const char* Name;
+        const char* Path;
+        size_t Length;
+        bool Login;
+    };
+    const TCase cases[] = {
+        {"login, 40 000 characters", "/v1/login", 40000, true},
+        {"login, 1 000 000 characters", "/v1/login", 1000000, true},
+        {"scan-login poll, 40 000 characters", "/v1/get_third_login_result", 40000, false},
+        {"scan-login poll, 1 000 000 characters", "/v1/get_third_login_result", 1000000, false},
+    };
+    AccountSession() = {};
+    TLoginApp app;
+    TMainForm form(app, nullptr);
+    form.LoadFromComponentStream(skin::WriteComponentStream(
+        Component("TMainForm", "MainForm", {},
+                  {Component("TuIDEdit", "account"), Component("TuPWEdit", "password")})));
+    app.SetMainForm(&form);
+    form.show();
+    test::TModalBoxAnswerer boxes(5);
+
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string message = "服务器维护中 token=abc ";
+        while (message.size() < c.Length)
+            message += "refused, please retry later. ";
+        json service = Service(nullptr);
+        service["accounts"]["paths"] = {{c.Path, {{"failure", "refuse"}, {"msg", message}}}};
+        test::TOpsimProcess failing(service);
+        setenv(kAccountUrlVariable, failing.Origin().c_str(), 1);
+        boxes.Shown.clear();
+
+        if (c.Login)
+            app.AccountFlow().LoginParam("demo", "Pw-fault-2024");
+        else
+            app.AccountFlow().LoginQueryQQandWXQuery();
+
+        EXPECT_EQ(app.Started, 0);
+        if (c.Login) {
+            ASSERT_EQ(boxes.Shown.size(), 1);
+            EXPECT_TRUE(boxes.Last().startsWith("提示|服务器维护中"))
+                << boxes.Last().left(80).toStdString();
+            EXPECT_LE(boxes.Last().toUtf8().size(), 1100);
+        } else {
+            EXPECT_TRUE(boxes.Shown.isEmpty());
+        }
+        const std::vector<std::string> lines = LogLines();
+        for (const std::string& line : lines)
+            EXPECT_LE(line.size(), kMaxLogLineBytes + 32);
+        const std::string reply = LastLineStarting(lines, "返回: ");
+        EXPECT_TRUE(reply.starts_with("返回: {\"msg\":\"服务器维护中 token=******"))
+            << reply.substr(0, 80);
+        EXPECT_NE(reply.find(" bytes more)"), std::string::npos);
     }
     unsetenv(kAccountUrlVariable);
 }

@@ -6,8 +6,10 @@
 #include "launch/GameFamily.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tarn {
 namespace {
@@ -34,7 +36,7 @@ TGameEnv SampleEnv() {
     return env;
 }
 
-TEST(GameEnv, EveryMemberAndOnlyThreeEscapes) {
+TEST(GameEnv, EveryMemberAndItsEscapes) {
     const std::string text = GameEnvText(SampleEnv());
     EXPECT_EQ(text.find(' '), std::string::npos);
     EXPECT_NE(text.find(R"("user_name":"玩家\"一号\\")"), std::string::npos) << text;
@@ -88,9 +90,7 @@ TEST(GameEnv, ConditionalMembers) {
     env.Values.QQGameOpenKey = "d";
 
     const std::string text = GameEnvText(env);
-    EXPECT_NE(text.find(R"("user_name":"a\u0000b)"
-                        "\x01\""),
-              std::string::npos);
+    EXPECT_NE(text.find(R"("user_name":"a\u0000b\u0001")"), std::string::npos) << text;
     EXPECT_EQ(text.find("ext_uid"), text.rfind("ext_uid")); // set twice, written once
     const auto json = ReadGameEnvText(text);
     ASSERT_TRUE(json);
@@ -140,6 +140,52 @@ TEST(GameEnv, WritingMakesTheMorrowFoldersAndSealsTheText) {
         EXPECT_FALSE(WriteGameEnv(SampleEnv(), folder / "locked/sub/env.json", &why));
         EXPECT_NE(why.find("locked"), std::string::npos) << why;
     }
+}
+
+// Reply texts reach the file as they came, control characters and all; any JSON reader must
+// still read it, and only its owner may, since it holds the session's tokens.
+TEST(GameEnv, TheWrittenFileIsStrictJsonAndPrivate) {
+    TGameEnv env = SampleEnv();
+    std::string everyControl;
+    for (int c = 1; c < 0x20; ++c)
+        everyControl += static_cast<char>(c);
+    env.Session.account = "line\nbreak\r\t\b\f" + everyControl + "\"\\/玩家";
+    env.Session.token = std::string("t\0k\x7f", 4);
+    env.Session.small_username = "\x1b[31m";
+
+    test::TTempFolder folder;
+    const std::string path = folder / "env.json";
+    test::WriteFile(path, "an older file");
+    chmod(path.c_str(), 0644);
+    const mode_t before = umask(0);
+    const bool written = WriteGameEnv(env, path);
+    umask(before);
+    ASSERT_TRUE(written);
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    const auto text = OpenSealedText(test::ReadFile(path));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(std::find_if(text->begin(), text->end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+              text->end())
+        << *text;
+    EXPECT_NE(text->find(R"("user_name":"line\nbreak\r\t\b\f\u0001)"), std::string::npos) << *text;
+    EXPECT_NE(text->find(R"(\u001f\"\\/玩家")"), std::string::npos) << *text;
+    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << *text;
+    EXPECT_EQ(json["user_name"], env.Session.account);
+    EXPECT_EQ(json["token"], env.Session.token);
+    EXPECT_EQ(json["small_user_name"], env.Session.small_username);
+
+    // A new file, under the loosest umask.
+    const std::string fresh = folder / "fresh.json";
+    umask(0);
+    EXPECT_TRUE(WriteGameEnv(env, fresh));
+    umask(before);
+    ASSERT_EQ(stat(fresh.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST(GameEnv, ClientFolderNeedsEveryItemOfItsFamily) {
