@@ -72,6 +72,9 @@ private:
     TFieldSource FieldSource() const;
     // Continues a login as its reply decided: game start or a dialog, then the session cleared.
     void CarryOut(const TLoginDecision& decision);
+    // The game start at the end of a login, which needs the user the reply named; without one
+    // the login ends with a message (and a scan login stops polling).
+    void StartLoggedInGame();
 
     TuClientApp& FApp;
     std::function<uint32_t()> FTick;

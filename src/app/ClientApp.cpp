@@ -334,6 +334,7 @@ void TuClientApp::PhoneLbMouseDown() {
 }
 
 void TuClientApp::ExitLauncher() {
+    BeginClosing();
     if (FClientSocket->state() == QAbstractSocket::ConnectedState)
         FClientSocket->close();
     QCoreApplication::quit();

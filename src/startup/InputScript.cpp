@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace tarn {
@@ -147,7 +148,8 @@ QString PlainButtonText(QAbstractButton* button) {
 
 // Runs the steps on the UI thread from a timer, which keeps firing inside the nested loops of
 // dialogs, message boxes and requests, so a step may answer what the step before opened. A
-// step is taken off the queue before it acts for the same reason.
+// timer is not fired again while its own call runs, so the input of a step is sent from a
+// single-shot call of its own: the input may open such a loop and stay in it.
 class TInputScript : public QObject {
 public:
     TInputScript(QString path, QObject* parent) : QObject(parent), FPath(std::move(path)) {
@@ -160,7 +162,7 @@ public:
 private:
     void Tick() {
         LogNewMessageBoxes();
-        if (FStopped)
+        if (FStopped || FInputPending)
             return;
         if (FSteps.empty())
             ReadNewLines();
@@ -217,9 +219,21 @@ private:
         return true;
     }
 
+    // Sends the input of a step once this tick has returned; the next step waits for it.
+    void SendSoon(std::function<void()> input) {
+        FInputPending = true;
+        QTimer::singleShot(0, this, [this, input = std::move(input)] {
+            FInputPending = false;
+            input();
+        });
+    }
+
     bool Click(const TStep& step, QWidget* control) {
         Done(step, "clicked " + step.Target);
-        SendClick(control, control->rect().center());
+        SendSoon([control = QPointer<QWidget>(control)] {
+            if (control)
+                SendClick(control, control->rect().center());
+        });
         return true;
     }
 
@@ -233,17 +247,17 @@ private:
                        (secret ? QString::number(step.Text.size()) + " characters"
                                : "\"" + step.Text + "\"") +
                        " into " + step.Target);
-        QPointer<QLineEdit> guard(edit);
-        SendClick(edit, edit->rect().center());
-        if (!guard)
-            return true;
-        edit->setFocus(Qt::MouseFocusReason);
-        SendKey(edit, Qt::Key_A, Qt::ControlModifier, QString());
-        for (const QChar character : step.Text) {
-            if (!guard)
-                return true;
-            SendKey(edit, 0, Qt::NoModifier, QString(character));
-        }
+        SendSoon([edit = QPointer<QLineEdit>(edit), text = step.Text] {
+            if (edit)
+                SendClick(edit, edit->rect().center());
+            if (!edit)
+                return;
+            edit->setFocus(Qt::MouseFocusReason);
+            SendKey(edit, Qt::Key_A, Qt::ControlModifier, QString());
+            for (const QChar character : text)
+                if (edit)
+                    SendKey(edit, 0, Qt::NoModifier, QString(character));
+        });
         return true;
     }
 
@@ -261,7 +275,11 @@ private:
             return false;
         view->scrollTo(found.front());
         Done(step, "picked \"" + step.Text + "\" in " + step.Target);
-        SendClick(view->viewport(), view->visualRect(found.front()).center());
+        SendSoon([viewport = QPointer<QWidget>(view->viewport()),
+                  at = view->visualRect(found.front()).center()] {
+            if (viewport)
+                SendClick(viewport, at);
+        });
         return true;
     }
 
@@ -273,7 +291,10 @@ private:
         for (QAbstractButton* button : box->buttons()) {
             if (PlainButtonText(button) == step.Target) {
                 Done(step, "pressed " + step.Target + " in the message box");
-                SendClick(button, button->rect().center());
+                SendSoon([button = QPointer<QAbstractButton>(button)] {
+                    if (button)
+                        SendClick(button, button->rect().center());
+                });
                 return true;
             }
         }
@@ -327,6 +348,7 @@ private:
     std::deque<TStep> FSteps;
     QElapsedTimer FStepClock;
     bool FStopped = false;
+    bool FInputPending = false;
     std::vector<QPointer<QMessageBox>> FSeenBoxes;
 };
 
