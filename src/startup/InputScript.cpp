@@ -242,11 +242,9 @@ private:
         why = "the control takes no text";
         if (!edit)
             return false;
-        const bool secret = edit->echoMode() != QLineEdit::Normal;
-        Done(step, "typed " +
-                       (secret ? QString::number(step.Text.size()) + " characters"
-                               : "\"" + step.Text + "\"") +
-                       " into " + step.Target);
+        // Only the count: passwords, codes, names and card numbers go into such fields.
+        Done(step,
+             "typed " + QString::number(step.Text.size()) + " characters into " + step.Target);
         SendSoon([edit = QPointer<QLineEdit>(edit), text = step.Text] {
             if (edit)
                 SendClick(edit, edit->rect().center());

@@ -24,7 +24,7 @@
 // window other than its own is in front, as a player must. Each step waits at most two
 // minutes; one that cannot be done is logged and ends the script. Every step done and the
 // caption and text of every message box shown are written to the launcher log, each line
-// starting with "input script: ". What is typed into a password field is not logged.
+// starting with "input script: ". What is typed is not logged, only how many characters.
 
 namespace tarn {
 

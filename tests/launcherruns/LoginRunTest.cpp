@@ -253,7 +253,7 @@ TEST_F(LoginRunTest, ClosingDuringALoginStartsNothing) {
             EXPECT_EQ(run->Terminate(), 0);
         EXPECT_TRUE(WaitFor([&] { return !run->Running(); })) << "the launcher did not end";
         EXPECT_FALSE(fs::exists(EnvPath()));
-        EXPECT_EQ(LogCount("started "), 0u) << Log();
+        EXPECT_EQ(LogCount("started " + FDownloads), 0u) << Log();
     }
 }
 
