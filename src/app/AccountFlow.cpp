@@ -237,16 +237,19 @@ void TAccountFlow::StartGame() {
     StartLoggedInGame();
 }
 
+bool TAccountFlow::RequireUser() {
+    if (!AccountSession().user_id.empty())
+        return true;
+    LogText("login reply without user_id; the login ends");
+    FApp.FTimerQuyery->stop();
+    ShowError(kIncompleteLogin);
+    return false;
+}
+
 void TAccountFlow::StartLoggedInGame() {
     // The game start logs in when no user is set; after a login that would send the same
     // request again, and again with each reply that names no user.
-    if (AccountSession().user_id.empty()) {
-        LogText("login reply without user_id; the login ends");
-        FApp.FTimerQuyery->stop();
-        ShowError(kIncompleteLogin);
-        return;
-    }
-    if (FApp.Closing())
+    if (!RequireUser() || FApp.Closing())
         return;
     TBusyScope open(FBusy); // the game start may ask the player something
     FApp.StartGame();
@@ -309,11 +312,9 @@ void TAccountFlow::CarryOut(const TLoginDecision& decision) {
         break;
     case TLoginNext::lnRealName:
         // The real name is bound to the user of the reply.
-        if (AccountSession().user_id.empty()) {
-            LogText("scan login reply without user_id; the login ends");
-            FApp.FTimerQuyery->stop();
-            ShowError(kIncompleteLogin);
-        } else if (IuMainWindow* window = FApp.MainForm()) {
+        if (!RequireUser())
+            break;
+        if (IuMainWindow* window = FApp.MainForm()) {
             TBusyScope open(FBusy);
             window->ShowRealNameDialog();
         }
