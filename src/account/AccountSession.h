@@ -32,6 +32,12 @@ struct TAccountSession {
     std::string promotion_type;
 };
 
+// Empties everything a login reply sets, before a reply is taken: what the reply does not set
+// must be empty, or one account's ids would reach the next account's game. What the player chose
+// and what the requests before the login obtained (the login mode, the phone code's session, the
+// scan login's key, the typed account and password) stays.
+void ClearLoginState(TAccountSession& session);
+
 // What every account request tells the service about this machine.
 struct TRequestEnvironment {
     int width = 1024;

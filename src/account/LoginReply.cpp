@@ -75,6 +75,7 @@ TLoginDecision ApplyLoginReply(const std::string& account, const std::string& st
     const std::optional<TJson> data = ParseObject(st);
     if (!data)
         return {};
+    ClearLoginState(session);
     session.account = account;
     TakeLogin(*data, session);
     session.login_credential = TextOf(*data, "login_credential");
@@ -116,6 +117,7 @@ TLoginDecision ApplyScanLoginReply(const std::string& st, TAccountSession& sessi
     const std::optional<TJson> data = ParseObject(st);
     if (!data)
         return {};
+    ClearLoginState(session);
     TakeLogin(*data, session);
     TLoginDecision decision;
     if (IsReal(*data) == 0) {

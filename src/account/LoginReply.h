@@ -26,7 +26,8 @@ struct TLoginDecision {
 };
 
 // Takes the "data" text of a successful password or phone-code login of account into the
-// session and says how the login continues. A text that is not a JSON object changes nothing.
+// session, in place of the login state before it (ClearLoginState), and says how the login
+// continues. A text that is not a JSON object changes nothing.
 TLoginDecision ApplyLoginReply(const std::string& account, const std::string& st,
                                TAccountSession& session);
 

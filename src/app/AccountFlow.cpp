@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -27,6 +28,7 @@ namespace {
 constexpr uint32_t kPhoneCountdownMs = 60000;
 constexpr uint32_t kScanLoginLimitMs = 60000;
 constexpr int kLoginCodeType = 5;
+const char* const kIncompleteLogin = "登录失败，服务器返回的登录信息不完整";
 
 std::string Utf8(const QString& text) {
     return text.toStdString();
@@ -93,14 +95,24 @@ THttpResponse TAccountFlow::PostBesideWindow(const std::string& url, const TEntr
     // input reaches it: the flow goes on only with the reply.
     THttpResponse response;
     QEventLoop loop;
-    std::thread worker([&response, &loop, &url, &list, options = FPostOptions] {
+    std::atomic<bool> replied = false;
+    std::atomic<bool> abandoned = false;
+    THttpOptions options = FPostOptions;
+    options.OnProgress = [&abandoned](uint64_t, uint64_t) { return !abandoned; };
+    std::thread worker([&response, &loop, &url, &list, &replied, options] {
         response = PostAccountRequest(url, list, options);
+        replied = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    {
+    if (!FApp.Closing()) {
         TWaitCursor wait;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    // The loop ends before the reply only when the application quits (a signal, the close
+    // button, the last window closed): the request is given up and the launcher is closing.
+    if (!replied)
+        FApp.BeginClosing();
+    abandoned = FApp.Closing();
     worker.join();
     return response;
 }
@@ -111,6 +123,11 @@ bool TAccountFlow::SendPost(const TAccountRequest& request, const std::string& a
     LogText(SendLogLine(request.Signed));
     const THttpResponse response =
         PostBesideWindow(AccountBaseAddress() + request.Path, request.Signed);
+    if (FApp.Closing()) {
+        // The player has closed the launcher: what the reply would start must not happen.
+        LogFormat("closing: %s not acted on", request.Path.c_str());
+        return false;
+    }
     LogText(ReplyLogLine(response.Ok ? ReplyText(response) : response.Error));
     const TReplyOutcome outcome = CheckReply(response, aError, AccountSession());
     if (outcome.ShowMessage)
@@ -217,6 +234,24 @@ void TAccountFlow::SendGetBackPassWord(const QString&, const QString&, const QSt
 }
 
 void TAccountFlow::StartGame() {
+    StartLoggedInGame();
+}
+
+bool TAccountFlow::RequireUser() {
+    if (!AccountSession().user_id.empty())
+        return true;
+    LogText("login reply without user_id; the login ends");
+    FApp.FTimerQuyery->stop();
+    ShowError(kIncompleteLogin);
+    return false;
+}
+
+void TAccountFlow::StartLoggedInGame() {
+    // The game start logs in when no user is set; after a login that would send the same
+    // request again, and again with each reply that names no user.
+    if (!RequireUser() || FApp.Closing())
+        return;
+    TBusyScope open(FBusy); // the game start may ask the player something
     FApp.StartGame();
 }
 
@@ -266,11 +301,9 @@ void TAccountFlow::LoginQueryQQandWXQuery() {
 
 void TAccountFlow::CarryOut(const TLoginDecision& decision) {
     switch (decision.Next) {
-    case TLoginNext::lnStartGame: {
-        TBusyScope open(FBusy); // the game start may ask the player something
-        FApp.StartGame();
+    case TLoginNext::lnStartGame:
+        StartLoggedInGame();
         break;
-    }
     case TLoginNext::lnChooseSmallAccount:
         if (IuMainWindow* window = FApp.MainForm()) {
             TBusyScope open(FBusy);
@@ -278,6 +311,9 @@ void TAccountFlow::CarryOut(const TLoginDecision& decision) {
         }
         break;
     case TLoginNext::lnRealName:
+        // The real name is bound to the user of the reply.
+        if (!RequireUser())
+            break;
         if (IuMainWindow* window = FApp.MainForm()) {
             TBusyScope open(FBusy);
             window->ShowRealNameDialog();

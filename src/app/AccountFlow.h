@@ -72,6 +72,11 @@ private:
     TFieldSource FieldSource() const;
     // Continues a login as its reply decided: game start or a dialog, then the session cleared.
     void CarryOut(const TLoginDecision& decision);
+    // True when the login's reply named a user; otherwise the login ends with a message and a
+    // scan login stops polling, so that nothing asks the service again for it.
+    bool RequireUser();
+    // The game start at the end of a login.
+    void StartLoggedInGame();
 
     TuClientApp& FApp;
     std::function<uint32_t()> FTick;

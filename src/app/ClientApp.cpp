@@ -345,6 +345,7 @@ void TuClientApp::PhoneLbMouseDown() {
 }
 
 void TuClientApp::ExitLauncher() {
+    BeginClosing();
     if (FClientSocket->state() == QAbstractSocket::ConnectedState)
         FClientSocket->close();
     QCoreApplication::quit();

@@ -128,8 +128,10 @@ public:
     // For workers: runs step on this object's thread and waits for it (inline when already
     // there). Once the object is closing the step is skipped and the wait ends.
     void RunOnUi(const std::function<void()>& step);
-    // Lets go of every worker that waits for this object; the destructor starts with it.
+    // Lets go of every worker that waits for this object; the destructor starts with it, and so
+    // does ExitLauncher, so that nothing begun before the close acts after it.
     void BeginClosing();
+    bool Closing() const { return FClosing; }
 
 signals:
     // The start-up pass has ended (FAtCheckVer is false from here on).

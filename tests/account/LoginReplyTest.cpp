@@ -1,5 +1,6 @@
 #include "account/LoginReply.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tarn {
@@ -90,6 +91,55 @@ TEST(ApplyScanLoginReply, Branches) {
     decision = ApplyScanLoginReply(R"({"is_real":1,"user_id":"9"})", session);
     EXPECT_EQ(decision.Next, TLoginNext::lnNothing);
     EXPECT_EQ(session.user_id, "9");
+}
+
+// Each login replaces the login state of the one before it: what its reply does not set is
+// empty, and only the player's choices and the inputs of the login request stay.
+TEST(ApplyLoginReply, ALoginKeepsNothingOfTheLoginBefore) {
+    const auto stale = [] {
+        TAccountSession session;
+        for (std::string* field :
+             {&session.original_user_id, &session.token, &session.ext_uid, &session.ext_token,
+              &session.uid, &session.small_id, &session.small_username, &session.small_token,
+              &session.login_credential, &session.credential_account})
+            *field = "old";
+        session.account = "typed";
+        session.password = "pw";
+        session.password_mode = false;
+        session.code_type = "5";
+        session.phone_token = "pt";
+        session.sessionid = "sid";
+        session.query_key = "qk";
+        return session;
+    };
+    const struct {
+        const char* Name;
+        std::function<void(TAccountSession&)> Apply;
+    } cases[] = {
+        {"password login",
+         [](TAccountSession& s) { ApplyLoginReply("typed", R"({"is_real":0,"user_id":"2"})", s); }},
+        {"scan login",
+         [](TAccountSession& s) { ApplyScanLoginReply(R"({"is_real":1,"user_id":"2"})", s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAccountSession session = stale();
+        c.Apply(session);
+        EXPECT_EQ(session.user_id, "2");
+        EXPECT_EQ(session.ext_uid, "2");
+        for (const std::string* field :
+             {&session.original_user_id, &session.token, &session.ext_token, &session.uid,
+              &session.small_id, &session.small_username, &session.small_token,
+              &session.login_credential, &session.credential_account})
+            EXPECT_EQ(*field, "");
+        EXPECT_EQ(session.account, "typed");
+        EXPECT_EQ(session.password, "pw");
+        EXPECT_FALSE(session.password_mode);
+        EXPECT_EQ(session.code_type, "5");
+        EXPECT_EQ(session.phone_token, "pt");
+        EXPECT_EQ(session.sessionid, "sid");
+        EXPECT_EQ(session.query_key, "qk");
+    }
 }
 
 TEST(ApplyPhoneCodeReply, CodeTypeOnlyForLoginCodes) {

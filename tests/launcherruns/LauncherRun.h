@@ -37,14 +37,17 @@ inline bool WaitFor(const std::function<bool()>& condition,
 
 class TLauncherRun {
 public:
+    // extraEnvironment ("NAME=value" entries) is set on top, TARN_ variables included.
     TLauncherRun(const std::string& launcher, const std::string& home,
-                 rlim_t fileSizeLimit = RLIM_INFINITY) {
+                 rlim_t fileSizeLimit = RLIM_INFINITY,
+                 const std::vector<std::string>& extraEnvironment = {}) {
         mkdir(home.c_str(), 0700);
         const std::string runtime = home + "/run";
         mkdir(runtime.c_str(), 0700);
-        const std::vector<std::string> settings = {
+        std::vector<std::string> settings = {
             "QT_QPA_PLATFORM=offscreen", "HOME=" + home, "XDG_CACHE_HOME=" + home + "/cache",
             "XDG_CONFIG_HOME=" + home + "/config", "XDG_RUNTIME_DIR=" + runtime};
+        settings.insert(settings.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<std::string> environment;
         for (char** entry = environ; *entry; ++entry) {
             const std::string text = *entry;

@@ -6,9 +6,8 @@
 
 #include "launcherruns/LauncherRun.h"
 
-#include "PackBuild.h"
+#include "launcherruns/LauncherBrand.h"
 #include "opsim/OpsimProcess.h"
-#include "platform/Files.h"
 #include "update/ArchiveMaker.h"
 
 #include <algorithm>
@@ -21,15 +20,12 @@ namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadOr;
 using test::TLauncherRun;
 using test::TZipEntry;
 using test::WaitFor;
 
 constexpr int kChannel = 4711;
-
-std::string ReadOr(const std::string& path, const std::string& fallback = {}) {
-    return ReadWholeFile(path).value_or(fallback);
-}
 
 // Bytes that do not compress.
 std::string Noise(size_t size, uint32_t seed) {
@@ -94,15 +90,7 @@ protected:
                                        {"nGMChannel", kChannel},
                                        {"ServerListURL", FOpsim->Origin() + "/gateway"},
                                        {"sGameAddress", "mods"}};
-        test::WriteFile(FSite / (title + ".json"), config.dump());
-        fs::create_directories(FDownloads);
-        TPackBuildOptions options;
-        options.Base = TARN_LAUNCHER_PATH;
-        options.Config = FSite / (title + ".json");
-        options.Out = FDownloads + appName;
-        std::string why;
-        EXPECT_TRUE(PackBuild(options, why)) << why;
-        return options.Out;
+        return test::BrandLauncher(config, FSite.Path(), FDownloads + appName);
     }
 
     std::string Client() const {

@@ -102,5 +102,18 @@ TEST_F(OpsimAccountTest, ScanLoginCompletesAfterItsPolls) {
     EXPECT_EQ(result()["msg"], "二维码已失效") << "a completed key is spent";
 }
 
+// "noUserId": a login success as usual, less its user id.
+TEST_F(OpsimAccountTest, ServesASuccessWithoutAUserId) {
+    json scenario = Scenario();
+    scenario["accounts"]["paths"] = {{"/v1/login", {{"failure", "noUserId"}}}};
+    TOpsimProcess opsim(scenario);
+    const TAccountRequest login = LoginRequest(Source(), "demo", "pw1", settings::kAccountSignKey);
+    const THttpResponse reply = PostAccountRequest(opsim.Origin() + login.Path, login.Signed);
+    const json answer = json::parse(reply.Body, nullptr, false);
+    EXPECT_EQ(answer["msg"], "登录成功");
+    EXPECT_FALSE(answer["data"].contains("user_id")) << reply.Body;
+    EXPECT_TRUE(answer["data"].contains("token"));
+}
+
 } // namespace
 } // namespace tarn

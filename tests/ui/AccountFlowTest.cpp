@@ -239,5 +239,35 @@ TEST_F(AccountFlowTest, ScanLoginPollsUntilDoneAndStopsAfterAMinute) {
     EXPECT_FALSE(FApp->FTimerQuyery->isActive());
 }
 
+// A success that names no user cannot start a game or bind a real name: each way of logging in
+// ends with one message, starts nothing and sends no further request (the game start would log
+// in again with every such reply, until the stack overflows).
+TEST_F(AccountFlowTest, ASuccessWithoutAUserEndsTheLoginWithAMessage) {
+    json scenario = Scenario();
+    scenario["accounts"]["paths"] = {{"/v1/login", {{"failure", "noUserId"}}},
+                                     {"/v1/get_third_login_result", {{"failure", "noUserId"}}}};
+    test::TOpsimProcess opsim(scenario);
+    setenv(kAccountUrlVariable, opsim.Origin().c_str(), 1);
+    TAccountFlow& flow = FApp->AccountFlow();
+    const QString message = "提示|登录失败，服务器返回的登录信息不完整";
+
+    flow.LoginParam("demo", "Pw-demo-4711");
+    EXPECT_EQ(FBoxes, QStringList{message});
+
+    FApp->LoginQueryQQandWXUrl(kScanLoginWeChat);
+    FNow += 3000;
+    flow.ScanLoginPoll();
+    FNow += 3000;
+    flow.ScanLoginPoll();
+    EXPECT_EQ(FBoxes, QStringList({message, message}));
+    EXPECT_FALSE(FApp->FTimerQuyery->isActive()) << "the scan login still polls";
+
+    // The sub-account dialog's confirmation of an entry without an id.
+    AccountSession().user_id.clear();
+    flow.StartGame();
+    EXPECT_EQ(FBoxes.size(), 3);
+    EXPECT_TRUE(FApp->StartedWithSmallId.empty());
+}
+
 } // namespace
 } // namespace tarn

@@ -160,14 +160,14 @@ std::optional<TOpsimAccountSpec> ReadOpsimAccounts(const TJson& section, std::st
         if (std::find(std::begin(kPaths), std::end(kPaths), path) == std::end(kPaths))
             return fail(where + ": not an account service path");
         static const std::map<std::string, TOpsimAccountFailure> kFailures = {
-            {"down", TOpsimAccountFailure::Down},    {"500", TOpsimAccountFailure::Status500},
-            {"html", TOpsimAccountFailure::Html},    {"empty", TOpsimAccountFailure::Empty},
-            {"slow", TOpsimAccountFailure::Slow},    {"noData", TOpsimAccountFailure::NoData},
-            {"refuse", TOpsimAccountFailure::Refuse}};
+            {"down", TOpsimAccountFailure::Down},     {"500", TOpsimAccountFailure::Status500},
+            {"html", TOpsimAccountFailure::Html},     {"empty", TOpsimAccountFailure::Empty},
+            {"slow", TOpsimAccountFailure::Slow},     {"noData", TOpsimAccountFailure::NoData},
+            {"refuse", TOpsimAccountFailure::Refuse}, {"noUserId", TOpsimAccountFailure::NoUserId}};
         const auto failure = kFailures.find(entry.is_object() ? Text(entry, "failure") : "");
         if (failure == kFailures.end())
             return fail(where + ".failure: must be \"down\", \"500\", \"html\", \"empty\", "
-                                "\"slow\", \"noData\" or \"refuse\"");
+                                "\"slow\", \"noData\", \"refuse\" or \"noUserId\"");
         TOpsimAccountPath answer;
         answer.Failure = failure->second;
         answer.Message = Text(entry, "msg");
@@ -238,6 +238,7 @@ void TOpsimAccount::Answer(const httplib::Request& request, httplib::Response& r
             state.StopSignal.wait_for(lock, std::chrono::milliseconds(answer.DelayMs),
                                       [&state] { return state.Stopping; });
             break;
+        case TOpsimAccountFailure::NoUserId: // served, less its user id
         case TOpsimAccountFailure::None:
             break;
         }
@@ -267,12 +268,16 @@ void TOpsimAccount::Answer(const httplib::Request& request, httplib::Response& r
         return Refuse(response, "参数错误：ext");
     }
 
-    const auto loginData = [&state](const TOpsimAccountUser& user, bool scan) {
+    const bool withoutUserId = configured != state.Spec.Paths.end() &&
+                               configured->second.Failure == TOpsimAccountFailure::NoUserId;
+    const auto loginData = [&state, withoutUserId](const TOpsimAccountUser& user, bool scan) {
         TJson data = {{"is_real", user.IsReal},
                       {"user_id", user.UserId},
                       {"original_user_id", user.UserId},
                       {"token", state.RandomHex(32)},
                       {"real_url", ""}};
+        if (withoutUserId)
+            data.erase("user_id");
         if (!user.WithExt)
             return data;
         TJson userExt = {{"uid", "u" + user.UserId}, {"username", user.Username}};

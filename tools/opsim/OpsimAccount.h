@@ -29,7 +29,17 @@ struct TOpsimAccountUser {
 };
 
 // How one path answers instead of serving the request.
-enum class TOpsimAccountFailure { None, Down, Status500, Html, Empty, Slow, NoData, Refuse };
+enum class TOpsimAccountFailure {
+    None,
+    Down,
+    Status500,
+    Html,
+    Empty,
+    Slow,
+    NoData,
+    Refuse,
+    NoUserId
+};
 
 struct TOpsimAccountPath {
     TOpsimAccountFailure Failure = TOpsimAccountFailure::None;
