@@ -6,6 +6,7 @@
 #include "platform/DriveRelocation.h"
 #include "platform/Executable.h"
 #include "platform/SystemChecks.h"
+#include "startup/InputScript.h"
 #include "startup/Screenshot.h"
 #include "startup/SingleInstance.h"
 #include "startup/TerminationSignals.h"
@@ -76,6 +77,7 @@ int RunLauncher() {
     };
     splash->show();
     ScheduleScreenshotWhenAsked(*app, *splash, *mainForm);
+    RunInputScriptWhenAsked(*mainForm);
 
     const int exitCode = QApplication::exec();
     mainForm.reset();

@@ -2,8 +2,7 @@
 
 // A branded launcher run as a child process, drawn off screen, with its per-user folders (and
 // desktop) below one home folder. A limit on the size of any file it writes stands in for a
-// full disk: with SIGXFSZ ignored, a write past the limit fails with EFBIG. The launcher sees
-// none of the TARN_ variables of the test's environment, only those given (NAME=value).
+// full disk: with SIGXFSZ ignored, a write past the limit fails with EFBIG.
 
 #include <cerrno>
 #include <chrono>
@@ -38,16 +37,17 @@ inline bool WaitFor(const std::function<bool()>& condition,
 
 class TLauncherRun {
 public:
+    // extraEnvironment ("NAME=value" entries) is set on top, TARN_ variables included.
     TLauncherRun(const std::string& launcher, const std::string& home,
                  rlim_t fileSizeLimit = RLIM_INFINITY,
-                 const std::vector<std::string>& variables = {}) {
+                 const std::vector<std::string>& extraEnvironment = {}) {
         mkdir(home.c_str(), 0700);
         const std::string runtime = home + "/run";
         mkdir(runtime.c_str(), 0700);
         std::vector<std::string> settings = {
             "QT_QPA_PLATFORM=offscreen", "HOME=" + home, "XDG_CACHE_HOME=" + home + "/cache",
             "XDG_CONFIG_HOME=" + home + "/config", "XDG_RUNTIME_DIR=" + runtime};
-        settings.insert(settings.end(), variables.begin(), variables.end());
+        settings.insert(settings.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<std::string> environment;
         for (char** entry = environ; *entry; ++entry) {
             const std::string text = *entry;

@@ -6,7 +6,7 @@
 
 #include "launcherruns/LauncherRun.h"
 
-#include "launcherruns/LauncherSite.h"
+#include "launcherruns/LauncherBrand.h"
 #include "opsim/OpsimProcess.h"
 #include "update/ArchiveMaker.h"
 
@@ -78,7 +78,7 @@ protected:
                                        {"nGMChannel", kChannel},
                                        {"ServerListURL", FOpsim->Origin() + "/gateway"},
                                        {"sGameAddress", "mods"}};
-        return test::BrandLauncher(config, FSite / (title + ".json"), FDownloads + appName);
+        return test::BrandLauncher(config, FSite.Path(), FDownloads + appName);
     }
 
     std::string Client() const {

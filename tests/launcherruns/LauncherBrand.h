@@ -1,7 +1,8 @@
 #pragma once
 
-// What the whole-launcher runs share: a launcher branded from an operator record, the bytes
-// they serve, and reading what the launcher wrote to its log.
+// What every whole-launcher test does before it starts a launcher: brand the launcher under
+// test with an operator configuration (and a skin) as tarn-pack does, and read what it wrote,
+// its log above all.
 
 #include "PackBuild.h"
 #include "platform/Files.h"
@@ -19,6 +20,24 @@ inline std::string ReadOr(const std::string& path, const std::string& fallback =
     return ReadWholeFile(path).value_or(fallback);
 }
 
+// Brands TARN_LAUNCHER_PATH with config (written beside the skin into site) into out; skin is a
+// skin description or component stream file, or empty for none. Answers out.
+inline std::string BrandLauncher(const nlohmann::json& config, const std::filesystem::path& site,
+                                 const std::string& out, const std::string& skin = {}) {
+    const std::filesystem::path configPath =
+        site / (config.value("sTitle", std::string("launcher")) + ".json");
+    WriteFile(configPath, config.dump());
+    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
+    TPackBuildOptions options;
+    options.Base = TARN_LAUNCHER_PATH;
+    options.Config = configPath;
+    options.Skin = skin;
+    options.Out = out;
+    std::string why;
+    EXPECT_TRUE(PackBuild(options, why)) << why;
+    return out;
+}
+
 // Bytes that do not compress.
 inline std::string Noise(size_t size, uint32_t seed) {
     std::string bytes(size, '\0');
@@ -30,22 +49,6 @@ inline std::string Noise(size_t size, uint32_t seed) {
         c = static_cast<char>(x >> 24);
     }
     return bytes;
-}
-
-// Brands the launcher under test with record (its fields by name) and skin (none when empty)
-// into out; the record is kept as recordFile.
-inline std::string BrandLauncher(const nlohmann::json& record, const std::string& recordFile,
-                                 const std::string& out, const std::string& skin = {}) {
-    WriteFile(recordFile, record.dump());
-    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
-    TPackBuildOptions options;
-    options.Base = TARN_LAUNCHER_PATH;
-    options.Config = recordFile;
-    options.Out = out;
-    options.Skin = skin;
-    std::string why;
-    EXPECT_TRUE(PackBuild(options, why)) << why;
-    return out;
 }
 
 // The log of the launchers run with this home folder.
