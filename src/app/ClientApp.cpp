@@ -222,13 +222,18 @@ void TuClientApp::SetButtonsEnabled(bool enabled) {
 void TuClientApp::StartupPass() {
     FTimer->stop();
     // The list requests block and may wait between gateway attempts, so they run beside the
-    // window; their steps come back to this thread in order, and the pass ends here after them.
+    // window; their steps come back to this thread in order. What needs only the mod list (the
+    // client folder and the client package) starts as soon as the lists' answer is known; what
+    // reads the server list waits until its request has ended.
     TExecutableStructure record;
     ReadExeInfo(record, FExePath);
     const TListAddresses addresses{record.ServerListURL, record.ServerListURL2,
                                    record.ServerListURL3};
     StartWorker([this, addresses] {
-        const bool listsObtained = FListRetrieval->CheckServerInfo(addresses);
+        const bool listsObtained =
+            FListRetrieval->CheckServerInfo(addresses, [this](bool obtained) {
+                RunOnUi([this, obtained] { BeginListPasses(obtained); });
+            });
         if (!FClosing)
             QMetaObject::invokeMethod(
                 this, [this, listsObtained] { FinishStartupPass(listsObtained); },
@@ -236,16 +241,21 @@ void TuClientApp::StartupPass() {
     });
 }
 
-void TuClientApp::FinishStartupPass(bool listsObtained) {
+void TuClientApp::BeginListPasses(bool listsObtained) {
     LogFormat("lists obtained: %d", listsObtained ? 1 : 0);
     FLaunchFlow->SettleClientFolder();
     LoadLocalSettings(ExecutableStructure().sTitle);
     LoadResolution();
+    if (listsObtained)
+        FLaunchFlow->StartClientPackagePass();
+}
+
+void TuClientApp::FinishStartupPass(bool listsObtained) {
     if (!listsObtained) {
         EndStartupPass(true);
         return;
     }
-    FLaunchFlow->RunListPasses([this](bool goOn) {
+    FLaunchFlow->RunServerListPasses([this](bool goOn) {
         if (goOn && FServerInfo->FEnabledMini)
             FMiniTimer->start();
         EndStartupPass(goOn);

@@ -140,7 +140,11 @@ signals:
 private:
     void StartupPass();
     TListEnvironment ListEnvironment();
-    // The rest of the start-up pass, on this object's thread, once the lists are in.
+    // The start-up steps that need the mod list only: the client folder and the client-package
+    // pass. On this object's thread, once the lists' answer is known.
+    void BeginListPasses(bool listsObtained);
+    // The rest of the start-up pass, on this object's thread, once the server-list request has
+    // ended: the passes that read the server list.
     void FinishStartupPass(bool listsObtained);
     // The end of the start-up pass; the launcher ends when it must not go on (its own update).
     void EndStartupPass(bool goOn);

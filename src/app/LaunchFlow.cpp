@@ -86,9 +86,12 @@ void TLaunchFlow::ChooseClientFolder(const std::string& folder) {
                         GetFileVersionText(FExePath));
 }
 
-void TLaunchFlow::RunListPasses(std::function<void(bool goOn)> done) {
+void TLaunchFlow::StartClientPackagePass() {
+    FApp.UpdateFlow().OpenDown(false);
+}
+
+void TLaunchFlow::RunServerListPasses(std::function<void(bool goOn)> done) {
     TUpdateFlow& updates = FApp.UpdateFlow();
-    updates.OpenDown(false);
     updates.UpdateMySelf([this, &updates, done = std::move(done)](bool replaced) {
         if (replaced) {
             done(false);

@@ -22,10 +22,12 @@ public:
     // Start-up pass: the client folder (own folder, remembered folder or a new one), the
     // launcher copy in it and the client executable.
     void SettleClientFolder();
-    // Start-up pass, once the lists are in: the client-package pass, the launcher's own update,
-    // the desktop entry and the system and background passes. done(false) follows when the
-    // launcher ends for its own update, done(true) once the passes are under way.
-    void RunListPasses(std::function<void(bool goOn)> done);
+    // Start-up pass, once the mod list is in: the client-package pass.
+    void StartClientPackagePass();
+    // Start-up pass, once the server-list request has ended: the launcher's own update, the
+    // desktop entry, the on-demand registry and the system and background passes. done(false)
+    // follows when the launcher ends for its own update, done(true) once the passes are under way.
+    void RunServerListPasses(std::function<void(bool goOn)> done);
     // The player chose another client folder: it is made, remembered for the next start and
     // given a launcher copy; the client files arrive with the client-package pass.
     void ChooseClientFolder(const std::string& folder);

@@ -115,14 +115,17 @@ bool TListRetrieval::OnUi(const std::function<void()>& step) {
     return completed;
 }
 
-bool TListRetrieval::CheckServerInfo(const TListAddresses& addresses) {
+bool TListRetrieval::CheckServerInfo(const TListAddresses& addresses,
+                                     const std::function<void(bool available)>& answered) {
     // A server-list download started by a mod list waits until the outcome of the pass is in
     // the status line, so that its own texts come after it, as on a UI thread busy with the pass.
     FHoldDownloads = true;
     const bool available = ObtainLists(addresses);
     FHoldDownloads = false;
-    for (std::function<void()>& download : std::exchange(FHeldDownloads, {}))
-        FEnv.StartWorker(std::move(download));
+    if (answered)
+        answered(available);
+    if (std::function<void()> download = std::exchange(FHeldDownload, {}))
+        download();
     return available;
 }
 
@@ -265,7 +268,7 @@ void TListRetrieval::DownLoadSrvList(const std::string& address) {
         });
     };
     if (FHoldDownloads)
-        FHeldDownloads.push_back(std::move(download));
+        FHeldDownload = std::move(download);
     else
         FEnv.StartWorker(std::move(download));
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace tarn {
 
@@ -71,9 +70,12 @@ public:
     const std::string& LastServerListText() const { return FLastServerListText; }
 
     // Worker thread. The gateway, then the two backups, then the last good list; "local" or an
-    // empty gateway is local test mode. false when no server list is available. A server-list
-    // download that a mod list starts meanwhile begins as this returns.
-    bool CheckServerInfo(const TListAddresses& addresses);
+    // empty gateway is local test mode. false when no server list is available. Once that answer
+    // is known it goes to answered (on this thread); then the server list that the standing mod
+    // list names is downloaded and loaded, and this returns when that request has ended, so
+    // that what reads the server list afterwards reads the one that arrived.
+    bool CheckServerInfo(const TListAddresses& addresses,
+                         const std::function<void(bool available)>& answered = {});
 
     // Worker thread. Queries the gateway under one request time: at most four attempts, each
     // beginning more than 10 000 ms after the one before unless that one could not reach the
@@ -109,9 +111,11 @@ private:
     std::string& FGameType;
     TListEnvironment FEnv;
     std::string FLastServerListText; // deciphered; used on the UI thread only
-    // Set by CheckServerInfo's worker around its UI steps, which hold the downloads they start.
+    // Set by CheckServerInfo's worker around its UI steps: the server-list download they start
+    // is held and run by that worker afterwards. Only the download of the mod list that stands
+    // last is kept; the earlier mod lists were cleared away with their server lists.
     bool FHoldDownloads = false;
-    std::vector<std::function<void()>> FHeldDownloads;
+    std::function<void()> FHeldDownload;
 };
 
 } // namespace tarn

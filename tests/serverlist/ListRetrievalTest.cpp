@@ -405,17 +405,17 @@ TEST_F(ListRetrievalTest, ListRequestsAreSignedAndCarryTheListHeaders) {
     EXPECT_EQ(Servers(), std::vector<std::string>{"一区/烈焰"});
 }
 
-TEST_F(ListRetrievalTest, GatewayModListStartsTheServerListDownload) {
+// The answer is known once the mod list is in; the server list it names is fetched by the same
+// worker afterwards, so that CheckServerInfo ends only when the server list has arrived.
+TEST_F(ListRetrievalTest, GatewayModListDownloadsTheServerListBeforeTheCheckEnds) {
     FService.Serve("/gateway", {{200, Gateway({FService.Url("/gsl/main/m")})}});
     FService.Serve("/gsl/main/m", {{200, ModList(FService.Url("/gsl/main/s"))}});
     ServeServerList("/gsl/main/s", ServerList("一区", "烈焰"));
 
-    EXPECT_TRUE(FRetrieval.CheckServerInfo({FService.Url("/gateway"), "", ""}));
-    EXPECT_EQ(FEvents, std::vector<std::string>{"N 更新登陆器列表完成..."});
-    EXPECT_TRUE(Servers().empty()); // the server list arrives with the worker
-
-    RunWorkers();
-    EXPECT_EQ(FEvents, (std::vector<std::string>{"N 更新登陆器列表完成...",
+    EXPECT_TRUE(FRetrieval.CheckServerInfo({FService.Url("/gateway"), "", ""}, [this](bool answer) {
+        FEvents.push_back(answer ? "answered true" : "answered false");
+    }));
+    EXPECT_EQ(FEvents, (std::vector<std::string>{"N 更新登陆器列表完成...", "answered true",
                                                  "N 开始请求服务器列表信息", "display", "settings",
                                                  "gamelist", "N 服务器列表信息获取完毕"}));
     EXPECT_EQ(Servers(), std::vector<std::string>{"一区/烈焰"});
@@ -429,6 +429,8 @@ TEST_F(ListRetrievalTest, BackupsAndCacheAreTriedInOrder) {
     const std::string kNoList = "N 无法获取服务器列表...";
     const std::string kNoAddress = "E 获取登陆器列表失败...";
     const std::string kDone = "N 更新登陆器列表完成...";
+    // A backup's mod list names a server list that is not served: it is asked for, in vain.
+    const std::string kListAsked = "N 开始请求服务器列表信息";
     const std::string cached = ServerList("旧区", "旧服");
     const struct {
         const char* Name;
@@ -454,17 +456,17 @@ TEST_F(ListRetrievalTest, BackupsAndCacheAreTriedInOrder) {
          FService.Url("/backup/mod"),
          true,
          true,
-         {kGatewayFailed, kFirstFailed, kDone},
+         {kGatewayFailed, kFirstFailed, kDone, kListAsked},
          {},
-         {"/backup/missing", "/backup/mod"}},
+         {"/backup/missing", "/backup/mod", "/gsl/main/s"}},
         {"no first backup",
          "",
          FService.Url("/backup/mod"),
          false,
          true,
-         {kGatewayFailed, kFirstFailed, kDone},
+         {kGatewayFailed, kFirstFailed, kDone, kListAsked},
          {},
-         {"/backup/mod"}},
+         {"/backup/mod", "/gsl/main/s"}},
         {"cache",
          FService.Url("/backup/missing"),
          FService.Url("/backup/broken"),

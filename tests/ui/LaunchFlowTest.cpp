@@ -307,5 +307,48 @@ TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
     EXPECT_EQ(AccountSession().user_id, "");
 }
 
+// The server list arrives on its own worker, well after the mod list. The passes that read it
+// (here a system update item) must run on the list that arrived, not on the empty one that
+// stood when the mod list was in.
+TEST_F(LaunchFlowTest, ServerListPassesWaitForTheServerListThatArrives) {
+    test::TTempFolder site;
+    test::WriteFile(site / "plugin.dat", "plugin bytes");
+    test::TOpsimProcess opsim(nlohmann::json{
+        {"gateway", {{"path", "/gateway"}, {"data", {"{http}/gsl/main/u/gsl/auth/mod_list_auth"}}}},
+        {"modLists",
+         {{"/gsl/main/u/gsl/auth/mod_list_auth",
+           {{"document",
+             {{"modData", {{{"id", "1"}, {"srvlist", "{http}/gsl/auth/server_list_auth"}}}}}}}}}},
+        {"serverLists",
+         {{"/gsl/auth/server_list_auth",
+           {{"failure", "slow"},
+            {"delayMs", 1500},
+            {"document",
+             {{"serverGroup", {{{"tag", 1}, {"name", "一区"}}}},
+              {"serverData",
+               {{{"tag", 1},
+                 {"srvid", 101},
+                 {"srvname", "青龙"},
+                 {"srvip", "127.0.0.1"},
+                 {"port", 1}}}},
+              {"UpdateItems",
+               {{{"Url", "{http}/items/plugin.dat"},
+                 {"FileName", "plugin.dat"},
+                 {"Path", "items"},
+                 {"DownKind", 0},
+                 {"DownType", 0}}}}}}}}}},
+        {"files", {{"/items/plugin.dat", {{"file", site / "plugin.dat"}}}}},
+    });
+    const std::string launcher = BrandLauncher(FFolder, 4713, opsim.Origin() + "/gateway");
+    MakeApp(launcher);
+    HomePath() = FFolder.Path().string() + "/";
+    FApp->Open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !FApp->AtCheckVer(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(FFolder / "items/plugin.dat"); }, 20000))
+        << "the update item was never requested";
+    EXPECT_EQ(test::ReadFile(FFolder / "items/plugin.dat"), "plugin bytes");
+    EXPECT_TRUE(opsim.SawLine("GET /items/plugin.dat 200"));
+}
+
 } // namespace
 } // namespace tarn
