@@ -1,5 +1,7 @@
 #include "update/FileDownManager.h"
 
+#include "log/LogText.h"
+
 #include <cctype>
 
 namespace tarn {
@@ -16,7 +18,12 @@ std::string Upper(std::string text) {
 void TFileDownManager::Add(const std::string& fileName, const std::string& url, TupDownKind kind,
                            bool zip, bool miniServer, const std::string& path) {
     const std::string key = Upper(fileName);
-    FFiles.try_emplace(key, TFileItem{key, TFileState::ftNormal, url, path, zip, miniServer, kind});
+    // Nothing fetches these yet; the log says which files the server list offers on demand.
+    if (FFiles
+            .try_emplace(key,
+                         TFileItem{key, TFileState::ftNormal, url, path, zip, miniServer, kind})
+            .second)
+        LogFormat("on-demand file registered: %s", fileName.c_str());
 }
 
 const TFileItem* TFileDownManager::Find(const std::string& fileName) const {

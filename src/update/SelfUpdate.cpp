@@ -125,13 +125,22 @@ std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
     };
     if (!tool->DoDownload())
         return discard();
-    if (!tool->CodeMatches()) {
+    // The check code is the new launcher's MD5: a plain file is that launcher, an archive must
+    // carry it as its entry FLoginVerFile. Nothing is replaced before it matches.
+    if (!info.FLoginVerZip &&
+        !TUpdateTool::FileMatchesCode(tool->FTempFileName, info.FLoginVerMD5)) {
         LogText("launcher update refused: the fetched file does not match its check code");
         return discard();
     }
     TReplacePlan plan;
     if (!tool->ExtractFiles(plan.Sources))
         return discard();
+    if (info.FLoginVerZip && !tool->EntryMatchesCode(info.FLoginVerFile, info.FLoginVerMD5)) {
+        LogText("launcher update refused: the archive holds no launcher matching its check code");
+        std::error_code error;
+        fs::remove_all(tool->FExtractPath, error);
+        return discard();
+    }
     plan.ExtractPath = tool->FExtractPath;
     plan.TempFolder = SystemTempFolder();
     plan.RunningExe = environment.ExePath;

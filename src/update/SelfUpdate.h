@@ -35,10 +35,13 @@ void MakeLauncherItem(const TServerInfo& info, TUpdateItem& item);
 
 // Fetches a new launcher when the server information names one whose MD5 differs from the
 // running executable's (letter case ignored), and answers the plan that puts it in place.
-// nullopt when there is nothing to do or the update cannot be used: no address, no check code
-// (an update that cannot be verified is refused), a launcher file name that is not a plain
-// name, a failed transfer, a file that does not match the check code, or a name (the launcher
-// file or an archive entry) that the replacement script could not quote safely.
+// The check code is always the MD5 of the new launcher file: the fetched file itself, or for an
+// archive its entry FLoginVerFile. nullopt when there is nothing to do or the update cannot be
+// used: no address, no check code (an update that cannot be verified is refused), a launcher
+// file name that is not a plain name, a failed transfer, a launcher that does not match the
+// check code (an archive without it included), or a name (the launcher file or an archive
+// entry) that the replacement script could not quote safely. A refused update leaves nothing
+// behind.
 std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
                                          const TSelfUpdateEnvironment& environment);
 

@@ -8,6 +8,7 @@
 #include "update/SharePages.h"
 #include "update/UpdateHosts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -146,8 +147,22 @@ std::string TUpdateTool::GetFullName() const {
     return GetFullPath() + FUpdateItem.FFileName;
 }
 
-bool TUpdateTool::CodeMatches() const {
-    return FUpdateItem.FCode.empty() || Upper(FUpdateItem.FCode) == FileMd5Hex(FTempFileName);
+bool TUpdateTool::FileMatchesCode(const std::string& path, const std::string& code) {
+    return code.empty() || Upper(code) == FileMd5Hex(path);
+}
+
+bool TUpdateTool::EntryMatchesCode(const std::string& name, const std::string& code) const {
+    if (std::find(FFileList.begin(), FFileList.end(), name) == FFileList.end()) {
+        LogFormat("update %s: the archive holds no file %s", FUpdateItem.FFileName.c_str(),
+                  name.c_str());
+        return false;
+    }
+    if (!FileMatchesCode(FExtractPath + name, code)) {
+        LogFormat("update %s: %s does not match its check code", FUpdateItem.FFileName.c_str(),
+                  name.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool TUpdateTool::CheckNeedUpdate() {
@@ -174,7 +189,8 @@ void TUpdateTool::Download() {
         Print("更新失败：" + name);
         return;
     }
-    if (FFileISOk && !CodeMatches()) {
+    // An archive's code is that of its entry FFileName, checked once it is unpacked (Setup).
+    if (FFileISOk && !FUpdateItem.FZip && !FileMatchesCode(FTempFileName, FUpdateItem.FCode)) {
         LogFormat("update %s: the file does not match its check code", name.c_str());
         Print("更新失败：" + name);
         return;
@@ -219,13 +235,13 @@ bool TUpdateTool::Setup() {
         return false;
     }
     std::error_code error;
-    fs::create_directories(*target, error);
     if (!FUpdateItem.FZip) {
+        fs::create_directories(*target, error);
         fs::remove(GetFullName(), error);
         fs::copy_file(FTempFileName, GetFullName(), error);
         return !error;
     }
-    if (!UnpackArchive()) {
+    if (!UnpackArchive() || !EntryMatchesCode(FUpdateItem.FFileName, FUpdateItem.FCode)) {
         fs::remove_all(FExtractPath, error);
         return false;
     }
@@ -252,8 +268,11 @@ bool TUpdateTool::ExtractFiles(std::vector<std::string>& list) {
         list.push_back(FTempFileName);
         return true;
     }
-    if (!UnpackArchive())
+    if (!UnpackArchive()) {
+        std::error_code error;
+        fs::remove_all(FExtractPath, error);
         return false;
+    }
     for (const std::string& name : FFileList)
         list.push_back(FExtractPath + name);
     return true;

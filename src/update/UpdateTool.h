@@ -50,12 +50,13 @@ public:
     bool CheckNeedUpdate();
     // Check, fetch, verify and install, printing the status texts.
     void Download();
-    // Installs the fetched file (or the RAR archive's entries) at GetFullPath. false when
-    // nothing or not everything was installed.
+    // Installs the fetched file (or the RAR archive's entries) at GetFullPath. An archive is
+    // installed only when its entry FFileName matches FCode, since that installed file is what
+    // the need check compares. false when nothing or not everything was installed.
     bool Setup();
     // Unpacks a RAR archive into a new GUID folder (FExtractPath) and adds the path of each
-    // extracted file to list; a plain file adds the temporary file itself. false when the
-    // archive cannot be unpacked.
+    // extracted file to list; a plain file adds the temporary file itself. false, with nothing
+    // left unpacked, when the archive cannot be unpacked.
     bool ExtractFiles(std::vector<std::string>& list);
     void DeleteFile();
     // The item's target folder below FHomePath, with a trailing '/'; nullopt when the server's
@@ -63,9 +64,12 @@ public:
     std::optional<std::string> TargetFolder() const;
     std::string GetFullPath() const;
     std::string GetFullName() const;
-    // Whether the fetched file matches a non-empty FCode (letter case ignored); an empty FCode
-    // accepts any file.
-    bool CodeMatches() const;
+    // Whether the file at path has the MD5 code (letter case ignored); an empty code accepts
+    // any file.
+    static bool FileMatchesCode(const std::string& path, const std::string& code);
+    // Whether the unpacked archive holds name as one of its files and that file has the MD5
+    // code: what an archive must pass before any of it is installed.
+    bool EntryMatchesCode(const std::string& name, const std::string& code) const;
 
     int64_t FPostion = 0;
     const TUpdateItem& FUpdateItem;

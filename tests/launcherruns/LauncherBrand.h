@@ -1,12 +1,14 @@
 #pragma once
 
 // What every whole-launcher test does before it starts a launcher: brand the launcher under
-// test with an operator configuration (and a skin) as tarn-pack does, and read what it wrote.
+// test with an operator configuration (and a skin) as tarn-pack does, and read what it wrote,
+// its log above all.
 
 #include "PackBuild.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,6 +36,43 @@ inline std::string BrandLauncher(const nlohmann::json& config, const std::filesy
     std::string why;
     EXPECT_TRUE(PackBuild(options, why)) << why;
     return out;
+}
+
+// Bytes that do not compress.
+inline std::string Noise(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    uint32_t x = seed | 1;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+// The log of the launchers run with this home folder.
+inline std::string LauncherLog(const std::string& home) {
+    return ReadOr(home + "/cache/tarnwick/tarnwick.log");
+}
+
+inline size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The n-th line (from 1) that contains part, from part to the line's end; empty when there
+// are fewer.
+inline std::string NthLineWith(const std::string& text, const std::string& part, size_t n) {
+    size_t at = std::string::npos;
+    for (size_t i = 0; i < n; ++i) {
+        at = text.find(part, at + 1);
+        if (at == std::string::npos)
+            return {};
+    }
+    return text.substr(at, text.find('\n', at) - at);
 }
 
 } // namespace tarn::test

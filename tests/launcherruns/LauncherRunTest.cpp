@@ -20,25 +20,13 @@ namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Noise;
 using test::ReadOr;
 using test::TLauncherRun;
 using test::TZipEntry;
 using test::WaitFor;
 
 constexpr int kChannel = 4711;
-
-// Bytes that do not compress.
-std::string Noise(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    uint32_t x = seed | 1;
-    for (char& c : bytes) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
 
 // The client executable first, as the package lists it, then count data files.
 std::vector<TZipEntry> ClientPackage(int count, size_t size) {
@@ -97,24 +85,13 @@ protected:
         return FDownloads + "GameClient" + std::to_string(kChannel) + "/";
     }
     std::string Home() const { return FRoot / "home"; }
-    std::string Log() const { return ReadOr(Home() + "/cache/tarnwick/tarnwick.log"); }
-    size_t PassEnds() const {
-        const std::string log = Log();
-        size_t count = 0;
-        for (size_t at = log.find("download pass: "); at != std::string::npos;
-             at = log.find("download pass: ", at + 1))
-            ++count;
-        return count;
-    }
+    std::string Log() const { return test::LauncherLog(Home()); }
+    size_t PassEnds() const { return test::CountOf(Log(), "download pass: "); }
     // Waits for the n-th end of a client-package pass and answers how it ended.
     std::string PassEnd(size_t n) const {
         if (!WaitFor([&] { return PassEnds() >= n; }))
             return "no end of pass " + std::to_string(n) + " in the log:\n" + Log();
-        const std::string log = Log();
-        size_t at = std::string::npos;
-        for (size_t i = 0; i < n; ++i)
-            at = log.find("download pass: ", at + 1);
-        return log.substr(at, log.find('\n', at) - at);
+        return test::NthLineWith(Log(), "download pass: ", n);
     }
 
     // Entries of the package that are missing or differ in the client folder.

@@ -100,6 +100,12 @@ public:
         return found;
     }
 
+    // The lines printed so far (after the ports), without waiting.
+    std::vector<std::string> Lines() {
+        std::lock_guard lock(FMutex);
+        return FLines;
+    }
+
 private:
     std::string ReadLine() {
         std::string line;

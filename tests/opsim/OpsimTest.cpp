@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -131,6 +132,29 @@ TEST_F(OpsimTest, BackupsAreUnsignedAndFailuresAreServedAsAsked) {
     EXPECT_TRUE(FOpsim.SawLine("http GET /slow 200"));
 }
 
+// A list kept in a file is read at every request: a change between two requests is served at
+// once, sealed like any sealed list; a file that has gone answers 500.
+TEST(OpsimListFile, IsReadAtEveryRequest) {
+    test::TTempFolder folder;
+    const std::string list = folder / "list.json";
+    test::WriteFile(list, R"({"srvRoot":"{http}","resVer":"1"})");
+    TOpsimProcess opsim(
+        json{{"serverLists",
+              {{"/gsl/auth/server_list_auth", {{"documentFile", list}, {"encrypt", true}}}}}});
+    const auto fetch = [&] {
+        const THttpResponse response = HttpGet(SignedListAddress(
+            opsim.Origin() + "/gsl/auth/server_list_auth", kServerListServicePath, SigningClock()));
+        const std::optional<std::string> image = Base64Decode(response.Body);
+        const std::optional<std::string> opened = image ? OpenSealedText(*image) : std::nullopt;
+        return opened ? json::parse(AnsiToUtf8(*opened), nullptr, false) : json(response.Status);
+    };
+    EXPECT_EQ(fetch(), json({{"srvRoot", opsim.Origin()}, {"resVer", "1"}}));
+    test::WriteFile(list, R"({"resVer":"2","name":"电信"})");
+    EXPECT_EQ(fetch(), json({{"resVer", "2"}, {"name", "电信"}}));
+    std::filesystem::remove(list);
+    EXPECT_EQ(fetch(), json(500));
+}
+
 // ---- gates ----
 
 // A loopback TCP connection; Error is the errno of a failed connect.
@@ -234,6 +258,9 @@ TEST(OpsimScenario, WrongScenariosAreRefusedWithTheirEntry) {
         {{{"backups", {{"no-slash", {{"document", "{}"}}}}}}, "no-slash"},
         {{{"backups", {{"/a", {{"document", "{}"}, {"sameAs", "/b"}}}}}}, "/a"},
         {{{"backups", {{"/a", {{"sameAs", "/missing"}}}}}}, "/missing"},
+        {{{"backups", {{"/a", {{"document", "{}"}, {"documentFile", "a.json"}}}}}}, "/a"},
+        {{{"backups", {{"/a", {{"documentFile", "a.json"}}}, {"/b", {{"sameAs", "/a"}}}}}},
+         "\"/b\".sameAs"},
         {{{"backups", {{"/a", {{"document", "{}"}, {"failure", "slowly"}}}}}}, "failure"},
         {{{"gates", {{"g", {{"mode", "sometimes"}}}}}}, "mode"},
         {{{"gates", {{"g", {{"replies", {{{"ident", 70000}}}}}}}}}, "ident"},

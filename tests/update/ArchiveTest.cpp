@@ -4,6 +4,7 @@
 #include "Rar4Names.h"
 #include "SmallDisk.h"
 #include "platform/CodePage.h"
+#include "support/RarMaker.h"
 #include "support/TestSupport.h"
 
 #include <csignal>
@@ -360,6 +361,31 @@ TEST(ArchiveTest, RarFixturesListAndExtract) {
         }
         fs::remove_all(*folder);
     }
+}
+
+// The test support's RAR writer is what the update tests feed the real reader: it must list and
+// extract as a RAR made elsewhere does, folders and Unicode names included.
+TEST(ArchiveTest, WrittenRarArchivesListAndExtract) {
+    const test::TTempFolder temp;
+    const std::string big(70000, 'x');
+    test::WriteRar(temp / "made.rar", {{"tarnwick", "launcher"},
+                                       {"data", {}, true},
+                                       {"data/b.dat", big},
+                                       {"数据/说明.txt", "unicode"},
+                                       {"empty.txt", ""}});
+    std::string why;
+    const auto entries = ListArchive(temp / "made.rar", &why);
+    ASSERT_TRUE(entries) << why;
+    std::vector<std::string> names;
+    for (const TArchiveEntry& entry : *entries)
+        names.push_back(entry.Name + (entry.IsFolder ? "/" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"tarnwick", "data/", "data/b.dat", "数据/说明.txt",
+                                               "empty.txt"}));
+    ASSERT_TRUE(ExtractArchive(temp / "made.rar", temp / "out", {}, &why)) << why;
+    EXPECT_EQ(ReadFile(temp / "out/tarnwick"), "launcher");
+    EXPECT_EQ(ReadFile(temp / "out/data/b.dat"), big);
+    EXPECT_EQ(ReadFile(temp / "out/数据/说明.txt"), "unicode");
+    EXPECT_EQ(ReadFile(temp / "out/empty.txt"), "");
 }
 
 } // namespace

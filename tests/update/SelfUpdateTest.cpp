@@ -2,6 +2,7 @@
 
 #include "ArchiveMaker.h"
 #include "opsim/OpsimProcess.h"
+#include "support/RarMaker.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -88,6 +89,15 @@ protected:
     test::TTempFolder FHome;
     std::string FHomePath;
     std::string FNewLauncher;
+    // Serves archives at /launcher/<name> in place of the plain launcher.
+    void ServeArchives(const std::vector<std::string>& names) {
+        nlohmann::json downloads = nlohmann::json::object();
+        for (const std::string& name : names)
+            downloads["/launcher/" + name] = {{"file", FSite / name}};
+        FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{{"downloads", downloads}});
+        FInfo.FLoginVerZip = true;
+    }
+
     std::unique_ptr<test::TOpsimProcess> FOpsim;
     TServerInfo FInfo;
     TSelfUpdateEnvironment FEnvironment;
@@ -151,13 +161,84 @@ TEST_F(SelfUpdateTest, AnArchiveWithAnEntryNameTheScriptCannotQuoteIsRefused) {
         {"downloads", {{"/launcher/launcher.zip", {{"file", FSite / "launcher.zip"}}}}}});
     FInfo.FLoginVerURL = FOpsim->Origin() + "/launcher/launcher.zip";
     FInfo.FLoginVerZip = true;
-    FInfo.FLoginVerMD5 = FileMd5Hex(FSite / "launcher.zip");
     EXPECT_FALSE(UpdateMySelf(FInfo, FEnvironment));
     std::vector<std::string> home;
     for (const auto& entry : fs::directory_iterator(FHomePath))
         home.push_back(entry.path().filename());
     EXPECT_EQ(home, std::vector<std::string>{"tarnwick"});
     EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), ReadFile("/bin/sleep"));
+}
+
+// An archive's check code is the MD5 of the launcher it carries, the same code the running
+// launcher is compared with: it updates once and is not fetched again.
+TEST_F(SelfUpdateTest, AnArchiveUpdateIsCheckedByTheLauncherItCarries) {
+    test::WriteRar(FSite / "launcher.rar",
+                   {{"tarnwick", FNewLauncher}, {"data", {}, true}, {"data/b.dat", "level data"}});
+    ServeArchives({"launcher.rar"});
+    FInfo.FLoginVerURL = FOpsim->Origin() + "/launcher/launcher.rar";
+
+    const std::optional<TReplacePlan> plan = UpdateMySelf(FInfo, FEnvironment);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->Sources, (std::vector<std::string>{plan->ExtractPath + "tarnwick",
+                                                       plan->ExtractPath + "data/b.dat"}));
+    EXPECT_EQ(plan->Destinations,
+              (std::vector<std::string>{FHomePath + "tarnwick", FHomePath + "data/b.dat"}));
+    EXPECT_EQ(plan->NewLauncher, FHomePath + "tarnwick");
+    EXPECT_EQ(plan->RunningExe, FHomePath + "tarnwick");
+    EXPECT_NE(WithSlash(plan->ExtractPath), WithSlash(plan->TempFolder));
+
+    std::string why;
+    ASSERT_TRUE(PerformReplacePlan(*plan, &why)) << why;
+    for (int i = 0; i < 200 && !fs::exists(FHomePath + "marker"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadFile(FHomePath + "marker"), "started\n");
+    EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), FNewLauncher);
+    EXPECT_EQ(ReadFile(FHomePath + "data/b.dat"), "level data");
+    EXPECT_FALSE(fs::exists(plan->ExtractPath));
+
+    FPrinted.clear();
+    EXPECT_FALSE(UpdateMySelf(FInfo, FEnvironment));
+    EXPECT_EQ(FPrinted, std::vector<std::string>{"检查登陆器版本..."}); // nothing fetched
+}
+
+TEST_F(SelfUpdateTest, AnArchiveWithoutTheMatchingLauncherIsRefusedAndLeavesNothing) {
+    const std::string launcherCode = FInfo.FLoginVerMD5;
+    test::WriteRar(FSite / "good.rar", {{"tarnwick", FNewLauncher}, {"b.dat", "b"}});
+    test::WriteRar(FSite / "other.rar", {{"launcher", FNewLauncher}, {"b.dat", "b"}});
+    test::WriteRar(FSite / "changed.rar", {{"tarnwick", FNewLauncher + "#"}, {"b.dat", "b"}});
+    ServeArchives({"good.rar", "other.rar", "changed.rar"});
+    const struct {
+        const char* Archive;
+        std::string Code;
+    } cases[] = {
+        {"good.rar", FileMd5Hex(FSite / "good.rar")}, // the archive's own MD5
+        {"other.rar", launcherCode},                  // no entry named FLoginVerFile
+        {"changed.rar", launcherCode},                // an entry of other content
+    };
+    // The fetched archive and its unpacked files go to the temporary folder; none may stay.
+    const test::TTempFolder temp;
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::optional<std::string> savedTmpdir =
+        tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+    setenv("TMPDIR", temp.Path().c_str(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Archive);
+        FInfo.FLoginVerURL = FOpsim->Origin() + "/launcher/" + c.Archive;
+        FInfo.FLoginVerMD5 = c.Code;
+        FPrinted.clear();
+        EXPECT_FALSE(UpdateMySelf(FInfo, FEnvironment));
+        EXPECT_EQ(FPrinted, (std::vector<std::string>{"检查登陆器版本...", "开始下载登陆器..."}));
+        EXPECT_TRUE(fs::is_empty(temp.Path()));
+        std::vector<std::string> home;
+        for (const auto& entry : fs::directory_iterator(FHomePath))
+            home.push_back(entry.path().filename());
+        EXPECT_EQ(home, std::vector<std::string>{"tarnwick"});
+        EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), ReadFile("/bin/sleep"));
+    }
+    if (savedTmpdir)
+        setenv("TMPDIR", savedTmpdir->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and a RAR archive, with the check code and path rules that keep bad items out.
 
 #include "opsim/OpsimProcess.h"
+#include "support/RarMaker.h"
 #include "support/TestSupport.h"
 #include "update/AlbumPayload.h"
 #include "update/UpdateTool.h"
@@ -99,7 +100,7 @@ TEST_F(UpdateManagerTest, EachKindInstallsItsFileAndBadItemsInstallNothing) {
     Add("/baidu/s/1", "share.dll", TupDownKind::dkBAIDUNetDisk, "$plugins");
     Add("/360/s/1", "disk.dll", TupDownKind::dt360NetDisk, "");
     Add("/album/1", "album.dat", TupDownKind::dkAlbum, "data");
-    Add("/files/stored.rar", "stored.rar", TupDownKind::dkHttp, "docs", {}, true);
+    Add("/files/stored.rar", "helloworld.txt", TupDownKind::dkHttp, "docs", {}, true);
     Add("/files/tool.dll", "escape.dll", TupDownKind::dkHttp, "..\\..\\outside");
     Add("/files/tool.dll", "ftp.dll", TupDownKind::dkFtp, "");
     Add("/files/tool.dll", "other.dll", TupDownKind::dkHttp, "").FDownType =
@@ -125,7 +126,6 @@ TEST_F(UpdateManagerTest, EachKindInstallsItsFileAndBadItemsInstallNothing) {
     EXPECT_EQ(ReadFile(home + "disk.dll"), "from the 360 disk");
     EXPECT_EQ(ReadFile(home + "data/album.dat"), FAlbumFile);
     EXPECT_TRUE(ReadFile(home + "docs/helloworld.txt").starts_with("hello libarchive"));
-    EXPECT_FALSE(fs::exists(home + "docs/stored.rar"));
     EXPECT_FALSE(fs::exists(FHome.Path().parent_path().parent_path() / "outside"));
     EXPECT_FALSE(fs::exists(home + "other.dll"));
     EXPECT_FALSE(fs::exists(home + "off.dll"));
@@ -169,6 +169,50 @@ TEST_F(UpdateManagerTest, ShareAndAlbumPagesWithoutTheirMarkersFailTheItem) {
                                                  "正在检查：album.dat", "正在更新：album.dat",
                                                  "更新失败：album.dat"}));
     EXPECT_TRUE(fs::is_empty(FHome.Path()));
+}
+
+// An archive item's code is the MD5 of its entry FFileName, the installed file the need check
+// compares: checked before anything is installed, it installs once and is not fetched again.
+TEST_F(UpdateManagerTest, ArchiveItemsAreCheckedByTheFileTheyInstall) {
+    test::WriteRar(FSite / "pack.rar", {{"tool.dll", "packed tool"}, {"sub/extra.txt", "extra"}});
+    test::WriteRar(FSite / "bare.rar", {{"other.dll", "other"}});
+    FOpsim = std::make_unique<test::TOpsimProcess>(
+        nlohmann::json{{"downloads",
+                        {{"/files/pack.rar", {{"file", FSite / "pack.rar"}}},
+                         {"/files/bare.rar", {{"file", FSite / "bare.rar"}}}}}});
+    const std::string dll = FSite / "tool.dll";
+    WriteFile(dll, "packed tool");
+    std::string code = FileMd5Hex(dll);
+    for (char& c : code)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Add("/files/pack.rar", "tool.dll", TupDownKind::dkHttp, "good", code, true);
+    Add("/files/pack.rar", "tool.dll", TupDownKind::dkHttp, "own", FileMd5Hex(FSite / "pack.rar"),
+        true);
+    Add("/files/bare.rar", "tool.dll", TupDownKind::dkHttp, "bare", {}, true);
+
+    TUpdateManager manager(FInfo);
+    manager.FHomePath = FHome.Path().string();
+    std::vector<std::string> printed;
+    manager.FOnPrint = [&](const TUpdateItem& item, const std::string& text) {
+        printed.push_back(item.FPath + " " + text);
+    };
+    manager.DownloadBy(TutDownType::dtSystem);
+    const std::string home = FHome.Path().string() + "/";
+    EXPECT_EQ(ReadFile(home + "good/tool.dll"), "packed tool");
+    EXPECT_EQ(ReadFile(home + "good/sub/extra.txt"), "extra");
+    EXPECT_FALSE(fs::exists(home + "own"));
+    EXPECT_FALSE(fs::exists(home + "bare"));
+    const auto said = [&](const std::string& text) {
+        return std::find(printed.begin(), printed.end(), text) != printed.end();
+    };
+    EXPECT_TRUE(said("good 更新完成：tool.dll"));
+    EXPECT_TRUE(said("own 更新失败：tool.dll"));
+    EXPECT_TRUE(said("bare 更新失败：tool.dll"));
+
+    printed.clear();
+    manager.DownloadBy(TutDownType::dtSystem);
+    EXPECT_FALSE(said("good 正在更新：tool.dll"));
+    EXPECT_TRUE(said("own 正在更新：tool.dll"));
 }
 
 } // namespace

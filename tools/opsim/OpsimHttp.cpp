@@ -8,6 +8,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <httplib.h>
 
 namespace tarn {
@@ -21,6 +23,33 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
     for (size_t at = text.find(what); at != std::string::npos;
          at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
+}
+
+// A body as served: the placeholder filled in, and sealed when the route asks (sealed lists are
+// read back in the ANSI code page, so they are sealed in it). nullopt when a body to seal is
+// not text of that code page.
+std::optional<std::string> ServedBody(std::string body, bool seal, const std::string& origin) {
+    ReplaceAll(body, kOpsimHttpPlaceholder, origin);
+    if (!seal)
+        return body;
+    const std::optional<std::string> ansi = Utf8ToAnsi(body);
+    if (!ansi)
+        return std::nullopt;
+    return Base64Encode(SealText(*ansi));
+}
+
+// A list file as it is now; nullopt when it cannot be read or is implausibly large.
+std::optional<std::string> ReadListFile(const std::string& path) {
+    constexpr uintmax_t kMaxListBytes = 16 * 1024 * 1024;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxListBytes)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof())
+        return std::nullopt;
+    return content;
 }
 
 std::optional<int64_t> ParseTime(const std::string& text) {
@@ -76,13 +105,10 @@ bool TOpsimHttp::Start(std::string& why) {
         why = "cannot listen on 127.0.0.1:" + std::to_string(FRequestedPort);
         return false;
     }
-    const std::string origin = "http://127.0.0.1:" + std::to_string(FPort);
-    for (auto& [path, route] : FRoutes) {
-        ReplaceAll(route.Body, kOpsimHttpPlaceholder, origin);
-        // Sealed lists are read back in the ANSI code page, so they are sealed in it.
-        if (route.Seal)
-            route.Body = Base64Encode(SealText(Utf8ToAnsi(route.Body).value_or(std::string())));
-    }
+    FOrigin = "http://127.0.0.1:" + std::to_string(FPort);
+    // The scenario's own documents were checked when it was read.
+    for (auto& [path, route] : FRoutes)
+        route.Body = ServedBody(route.Body, route.Seal, FOrigin).value_or(std::string());
     // Short, so that stopping does not wait long for idle kept-alive connections.
     FServer->set_keep_alive_timeout(2);
     FServer->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
@@ -150,7 +176,19 @@ void TOpsimHttp::Answer(const httplib::Request& request, httplib::Response& resp
             return;
         }
     }
-    response.set_content(route.Body, route.ContentType);
+    if (route.LiveFile.empty()) {
+        response.set_content(route.Body, route.ContentType);
+        return;
+    }
+    const std::optional<std::string> file = ReadListFile(route.LiveFile);
+    const std::optional<std::string> body =
+        file ? ServedBody(*file, route.Seal, FOrigin) : std::nullopt;
+    if (!body) {
+        response.status = 500;
+        response.set_content("cannot serve " + route.LiveFile, "text/plain");
+        return;
+    }
+    response.set_content(*body, route.ContentType);
 }
 
 } // namespace tarn

@@ -46,6 +46,7 @@ private:
     TOpsimDownloadHost FDownloads;
     int FRequestedPort = 0;
     int FPort = 0;
+    std::string FOrigin; // http://127.0.0.1:PORT once started
     std::unique_ptr<httplib::Server> FServer;
     std::thread FThread;
     std::mutex FStopMutex;

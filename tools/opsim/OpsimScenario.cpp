@@ -128,30 +128,35 @@ void ReadGateway(const TJson& gateway, TOpsimScenario& scenario, std::set<std::s
     scenario.Routes[path] = std::move(route);
 }
 
-// A list section: path → {"document" | "sameAs", "encrypt", failure}. Entries naming another
-// list with "sameAs" are resolved once every section has been read.
+// A list section: path → {"document" | "documentFile" | "sameAs", "encrypt", failure}. Entries
+// naming another list with "sameAs" are resolved once every section has been read.
 struct TSameAs {
     std::string Path, Target;
 };
 
 void ReadLists(const TJson& section, const std::string& name, TOpsimSigning signing, bool sealable,
-               TOpsimScenario& scenario, std::set<std::string>& seen,
-               std::vector<TSameAs>& sameAs) {
+               const std::filesystem::path& folder, TOpsimScenario& scenario,
+               std::set<std::string>& seen, std::vector<TSameAs>& sameAs) {
     Require(section.is_object(), name + ": must be a JSON object of paths");
     for (const auto& [path, entry] : section.items()) {
         const std::string where = name + "[\"" + path + "\"]";
         if (sealable)
-            RequireKeys(entry, where, {"document", "sameAs", "encrypt", "failure", "delayMs"});
+            RequireKeys(entry, where,
+                        {"document", "documentFile", "sameAs", "encrypt", "failure", "delayMs"});
         else
-            RequireKeys(entry, where, {"document", "sameAs", "failure", "delayMs"});
+            RequireKeys(entry, where, {"document", "documentFile", "sameAs", "failure", "delayMs"});
         RequirePath(path, seen);
         TOpsimRoute route;
         route.Signing = signing;
         route.ContentType = kJsonType;
-        Require(entry.contains("document") != entry.contains("sameAs"),
-                where + ": needs either \"document\" or \"sameAs\"");
+        Require(entry.contains("document") + entry.contains("documentFile") +
+                        entry.contains("sameAs") ==
+                    1,
+                where + ": needs one of \"document\", \"documentFile\" or \"sameAs\"");
         if (entry.contains("sameAs")) {
             sameAs.push_back({path, Text(entry, "sameAs", "", where)});
+        } else if (entry.contains("documentFile")) {
+            route.LiveFile = (folder / Text(entry, "documentFile", "", where)).string();
         } else {
             const TJson& document = entry.at("document");
             // A text is served as it is, so that a scenario can serve broken documents.
@@ -174,10 +179,10 @@ void ResolveSameAs(const std::vector<TSameAs>& sameAs, TOpsimScenario& scenario)
         linked.insert(link.Path);
     for (const TSameAs& link : sameAs) {
         const auto target = scenario.Routes.find(link.Target);
-        Require(target != scenario.Routes.end() &&
-                    target->second.Signing != TOpsimSigning::Gateway && !linked.count(link.Target),
-                "\"" + link.Path + "\".sameAs: \"" + link.Target +
-                    "\" is not a list with a document");
+        Require(
+            target != scenario.Routes.end() && target->second.Signing != TOpsimSigning::Gateway &&
+                target->second.LiveFile.empty() && !linked.count(link.Target),
+            "\"" + link.Path + "\".sameAs: \"" + link.Target + "\" is not a list with a document");
         scenario.Routes[link.Path].Body = target->second.Body;
     }
     for (const auto& [path, route] : scenario.Routes)
@@ -268,14 +273,14 @@ std::optional<TOpsimScenario> LoadOpsimScenario(const std::string& path, std::st
         if (json.contains("gateway"))
             ReadGateway(json.at("gateway"), scenario, seen);
         if (json.contains("modLists"))
-            ReadLists(json.at("modLists"), "modLists", TOpsimSigning::ModList, false, scenario,
-                      seen, sameAs);
+            ReadLists(json.at("modLists"), "modLists", TOpsimSigning::ModList, false,
+                      file.parent_path(), scenario, seen, sameAs);
         if (json.contains("serverLists"))
             ReadLists(json.at("serverLists"), "serverLists", TOpsimSigning::ServerList, true,
-                      scenario, seen, sameAs);
+                      file.parent_path(), scenario, seen, sameAs);
         if (json.contains("backups"))
-            ReadLists(json.at("backups"), "backups", TOpsimSigning::None, false, scenario, seen,
-                      sameAs);
+            ReadLists(json.at("backups"), "backups", TOpsimSigning::None, false, file.parent_path(),
+                      scenario, seen, sameAs);
         ResolveSameAs(sameAs, scenario);
         if (json.contains("files"))
             ReadFiles(json.at("files"), file.parent_path(), scenario, seen);

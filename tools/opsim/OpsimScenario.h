@@ -25,6 +25,9 @@ enum class TOpsimSigning { None, Gateway, ModList, ServerList };
 struct TOpsimRoute {
     TOpsimSigning Signing = TOpsimSigning::None;
     std::string Body; // may hold the placeholder
+    // A list read from this file at every request instead of Body, so that a test may change
+    // it between two starts of a launcher.
+    std::string LiveFile;
     std::string ContentType;
     bool Seal = false; // served as the Base64 text of a sealed text of the body's ANSI bytes
     TOpsimFailure Failure = TOpsimFailure::None;
