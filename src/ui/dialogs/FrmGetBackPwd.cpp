@@ -33,6 +33,10 @@ TfrmGetBackPwd::TfrmGetBackPwd(IuAccountRequests& requests, QWidget* parent)
     connect(FBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+bool TfrmGetBackPwd::AwaitsAnswer() const {
+    return isVisible() && !FBtnOK->isEnabled();
+}
+
 void TfrmGetBackPwd::EnableOkButton() {
     FBtnOK->setEnabled(true);
 }
