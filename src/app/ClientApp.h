@@ -173,6 +173,7 @@ private:
     bool FTryConnecting = false;
     bool FConnected = false;
     bool FNeedTokenID = false;
+    bool FShowingGateReply = false; // a gate reply's modal box is open
     IuMainWindow* FMainForm = nullptr;
     QTcpSocket* FClientSocket;
     std::unique_ptr<TServerInfo> FServerInfo;

@@ -43,8 +43,17 @@ void TuClientApp::HandleGateMessage(const std::string& message) {
     if (!header)
         return;
     const TGateReply reply = DescribeGateReply(*header);
-    if (reply.Handled && FMainForm)
-        FMainForm->ShowGateReply(reply);
+    if (!reply.Handled || !FMainForm)
+        return;
+    if (!GateReplyActs(reply, FMainForm->AwaitsGateReply(reply.Answers), FShowingGateReply)) {
+        LogFormat("gate reply %u (%d) answers no pending request: not shown",
+                  static_cast<unsigned>(header->Ident), header->Recog);
+        return;
+    }
+    // The box is modal: replies that arrive while it shows are read, and must not stack.
+    FShowingGateReply = true;
+    FMainForm->ShowGateReply(reply);
+    FShowingGateReply = false;
 }
 
 } // namespace tarn

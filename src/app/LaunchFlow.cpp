@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/ProcessStart.h"
 #include "platform/Processes.h"
+#include "platform/UserFolders.h"
 #include "serverlist/GameType.h"
 #include "serverlist/ServerConnect.h"
 
@@ -46,7 +47,8 @@ void TLaunchFlow::ShowError(const QString& text, const QString& caption) {
 void TLaunchFlow::SettleClientFolder() {
     FLauncher = DescribeRunningLauncher(FExePath);
     const TExecutableStructure& record = ExecutableStructure();
-    FInsideClient = IsClientFolder(FLauncher.FilePath, GameType());
+    FInsideClient =
+        IsClientFolder(FLauncher.FilePath, GameType()) && !RefusesSystemFolder(FLauncher.FilePath);
     if (FInsideClient) {
         ClientFolder() = FLauncher.FilePath;
     } else {
@@ -54,7 +56,7 @@ void TLaunchFlow::SettleClientFolder() {
         ReadRegValue(kClientFolderKey, ClientFolderValueName(record.nGMChannel), folder);
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
-        if (!FolderExists(folder)) {
+        if (RefusesSystemFolder(folder) || !FolderExists(folder)) {
             folder = DefaultClientFolder(FLauncher.FilePath, record.nGMChannel);
             MakeAndRemember(folder);
         }
@@ -66,6 +68,18 @@ void TLaunchFlow::SettleClientFolder() {
     const std::string client(GameFamilyOf(GameType()).ClientExecutable);
     if (RestoreClientExecutable(ClientFolder(), client))
         LogFormat("restored %s", client.c_str());
+}
+
+bool TLaunchFlow::RefusesSystemFolder(const std::string& folder) {
+    const std::string system = SystemFolderBehind(folder, HomeFolder());
+    if (system.empty())
+        return false;
+    LogFormat("client folder %s refused: it is the system folder %s", folder.c_str(),
+              system.c_str());
+    FApp.Print(TMessageType::mtError,
+               QStringLiteral("游戏目录“%1”是系统目录，不能存放客户端，已改用默认目录")
+                   .arg(QString::fromStdString(system)));
+    return true;
 }
 
 void TLaunchFlow::MakeAndRemember(const std::string& folder) {

@@ -44,6 +44,9 @@ public:
 private:
     void CreateLauncherDesktopEntry();
     void MakeAndRemember(const std::string& folder);
+    // True, after telling the log and the status line, when folder resolves to a system
+    // folder that must never hold a client.
+    bool RefusesSystemFolder(const std::string& folder);
     void ShowError(const QString& text, const QString& caption = QStringLiteral("提示"));
     TGameStartParams CurrentStartParams();
     TGameEnv CurrentGameEnv();

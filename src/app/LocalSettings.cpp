@@ -1,6 +1,7 @@
 #include "app/LocalSettings.h"
 
 #include "log/LogText.h"
+#include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/UserFolders.h"
 
@@ -58,8 +59,17 @@ void LoadLocalSettings(const std::string& title, TDisplayState& state) {
         LogFormat("读取配置文件失败 %s", path.c_str());
         return;
     }
-    LogFormat("读取配置文件成功 %s", path.c_str());
     const TIniFile ini(path);
+    if (ini.TooLarge()) {
+        // Out of the way, so that the next start does not meet it again; the state keeps its
+        // defaults and the next save writes a fresh file.
+        const std::string aside = SetFileAside(path);
+        LogFormat("settings file %s is larger than %zu bytes: %s; defaults used", path.c_str(),
+                  TIniFile::kMaxFileBytes,
+                  aside.empty() ? "it could not be set aside" : ("set aside as " + aside).c_str());
+        return;
+    }
+    LogFormat("读取配置文件成功 %s", path.c_str());
     const bool current = !ini.ReadString(kClientKeys.Section, kClientKeys.Resolution, "").empty();
     const TSettingKeys& keys = current ? kClientKeys : kOlderKeys;
     state.RememberedAccount = ini.ReadString(keys.Section, keys.Account, "");

@@ -10,6 +10,7 @@
 namespace tarn {
 
 struct TGateReply;
+enum class TGateDialog;
 struct TSmallInfo;
 
 // The icon of a message box.
@@ -67,6 +68,8 @@ public:
     virtual void FillServerComboboxes(const std::vector<std::pair<QString, int>>& servers) = 0;
     // A reply of the login gate: a message box, and the account dialogs it closes or re-enables.
     virtual void ShowGateReply(const TGateReply& reply) = 0;
+    // Whether the account dialog is open with its request sent and not yet answered.
+    virtual bool AwaitsGateReply(TGateDialog dialog) const = 0;
 
     // The texts of the skin's account and password inputs (empty when the skin has none).
     virtual QString AccountText() const = 0;

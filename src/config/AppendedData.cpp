@@ -126,12 +126,13 @@ TCertificateTable ReadCertificateTable(std::istream& file) {
     auto directoryCount = Read32(file, directoryCountAt);
     if (!directoryCount || *directoryCount <= kSecurityEntry)
         return {};
-    auto entry = ReadAt(file, directoryCountAt + 4 + 8 * kSecurityEntry, 8);
+    const int64_t entryAt = directoryCountAt + 4 + 8 * kSecurityEntry;
+    auto entry = ReadAt(file, entryAt, 8);
     if (!entry)
         return {};
     // The entry holds a file offset (not an address) and a size; both read as signed.
     return {static_cast<int32_t>(LittleEndian32(*entry, 0)),
-            static_cast<int32_t>(LittleEndian32(*entry, 4))};
+            static_cast<int32_t>(LittleEndian32(*entry, 4)), entryAt};
 }
 
 int64_t FindTrailer(std::istream& file) {

@@ -29,6 +29,7 @@ struct TTrailer {
 struct TCertificateTable {
     int64_t Offset = 0;
     int64_t Size = 0;
+    int64_t EntryAt = 0; // file offset of the directory entry itself; 0 when there is none
 };
 TCertificateTable ReadCertificateTable(std::istream& file);
 

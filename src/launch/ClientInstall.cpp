@@ -131,4 +131,37 @@ bool RestoreClientExecutable(const std::string& clientFolder, const std::string&
     return false;
 }
 
+std::string SystemFolderBehind(const std::string& folder, const std::string& home) {
+    namespace fs = std::filesystem;
+    auto withoutSlash = [](std::string text) {
+        while (text.size() > 1 && text.back() == '/')
+            text.pop_back();
+        return text;
+    };
+    if (folder.empty())
+        return {};
+    // Both the path as written and where its links lead: with a merged /usr, /bin itself
+    // resolves to /usr/bin.
+    const std::string written = withoutSlash(fs::path(folder).lexically_normal().string());
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(fs::path(folder), error);
+    const std::string resolved = error ? written : withoutSlash(real.string());
+    static const char* const kSystemFolders[] = {
+        "/",          "/bin",        "/boot",        "/dev",      "/etc",     "/lib",
+        "/lib32",     "/lib64",      "/libx32",      "/libexec",  "/proc",    "/sbin",
+        "/sys",       "/usr",        "/usr/bin",     "/usr/sbin", "/usr/lib", "/usr/lib32",
+        "/usr/lib64", "/usr/libx32", "/usr/libexec", "/var"};
+    std::error_code ignored;
+    const std::string realHome =
+        home.empty() ? std::string() : withoutSlash(fs::weakly_canonical(home, ignored).string());
+    for (const std::string& path : {written, resolved}) {
+        for (const char* system : kSystemFolders)
+            if (path == system)
+                return path;
+        if (!realHome.empty() && (path == realHome || path == withoutSlash(home)))
+            return path;
+    }
+    return {};
+}
+
 } // namespace tarn

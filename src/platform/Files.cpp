@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,7 +13,18 @@
 
 namespace tarn {
 
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+    if (!IsRegularFile(path))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
@@ -20,6 +32,30 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     if (in.bad())
         return std::nullopt;
     return content;
+}
+
+TBoundedRead ReadFileWithin(const std::string& path, size_t limit, std::string& content) {
+    if (!IsRegularFile(path))
+        return TBoundedRead::brMissing;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return TBoundedRead::brMissing;
+    std::string bytes;
+    std::array<char, 64 * 1024> chunk{};
+    while (in.read(chunk.data(), chunk.size()), in.gcount() > 0) {
+        bytes.append(chunk.data(), static_cast<size_t>(in.gcount()));
+        if (bytes.size() > limit)
+            return TBoundedRead::brTooLarge;
+    }
+    if (in.bad())
+        return TBoundedRead::brMissing;
+    content = std::move(bytes);
+    return TBoundedRead::brRead;
+}
+
+std::string SetFileAside(const std::string& path) {
+    const std::string aside = path + ".too-large";
+    return rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, unsigned mode,

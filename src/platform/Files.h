@@ -7,7 +7,21 @@
 
 namespace tarn {
 
+// The content of a regular file; nullopt when it is missing, unreadable or not a regular file
+// (a folder opens as a stream but fails on the first read).
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// What a bounded read found.
+enum class TBoundedRead { brRead, brMissing, brTooLarge };
+
+// Reads a file from outside that should be small, holding at most limit + 1 of its bytes at any
+// time: content is filled only with brRead. A file that is not a regular file or cannot be
+// read counts as missing.
+TBoundedRead ReadFileWithin(const std::string& path, size_t limit, std::string& content);
+
+// Moves a file that must not be read again out of the way: renamed to path + ".too-large"
+// (replacing an older one of that name). The new path, or empty when it could not be renamed.
+std::string SetFileAside(const std::string& path);
 
 // Writes through a temporary file in the same folder and renames it over path, so a reader
 // never sees half a file and a failed write leaves the old file as it was. The new file gets

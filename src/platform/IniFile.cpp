@@ -59,10 +59,12 @@ std::string KeyValueText(std::string_view key, std::string_view value) {
 } // namespace
 
 TIniFile::TIniFile(std::string filePath) : FFilePath(std::move(filePath)) {
-    auto content = ReadWholeFile(FFilePath);
-    if (!content)
+    std::string content;
+    const TBoundedRead read = ReadFileWithin(FFilePath, kMaxFileBytes, content);
+    FTooLarge = read == TBoundedRead::brTooLarge;
+    if (read != TBoundedRead::brRead)
         return;
-    std::string_view rest = *content;
+    std::string_view rest = content;
     if (rest.starts_with("\xEF\xBB\xBF"))
         rest.remove_prefix(3);
     while (!rest.empty()) {

@@ -14,8 +14,17 @@ namespace tarn {
 // Save().
 class TIniFile {
 public:
-    // Reads the file when it exists; a missing or unreadable file reads as empty.
+    // The most a settings file is read of. The launcher writes a few hundred bytes; a larger
+    // file was not written by it, and reading an arbitrary one line by line could take the
+    // memory and the time of the whole machine.
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
+
+    // Reads the file when it exists; a missing or unreadable file, or one larger than
+    // kMaxFileBytes, reads as empty.
     explicit TIniFile(std::string filePath);
+
+    // The file was larger than kMaxFileBytes and was not read.
+    bool TooLarge() const { return FTooLarge; }
 
     // A present key with an empty value gives "", not the default.
     std::string ReadString(std::string_view section, std::string_view key,
@@ -45,6 +54,7 @@ private:
 
     std::string FFilePath;
     std::vector<std::string> FLines;
+    bool FTooLarge = false;
 };
 
 } // namespace tarn

@@ -9,14 +9,6 @@
 namespace tarn {
 namespace {
 
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return {};
-}
-
 std::string WithSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/')
         folder += '/';
@@ -54,6 +46,14 @@ std::string PrivateSubfolder(const char* xdgVariable, const char* homeRelative) 
 }
 
 } // namespace
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return {};
+}
 
 std::string UserPrivateFolder() {
     return PrivateSubfolder("XDG_CACHE_HOME", ".cache");

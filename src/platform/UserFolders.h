@@ -6,6 +6,9 @@
 
 namespace tarn {
 
+// The player's home folder: $HOME, else the password database's; empty when neither names one.
+std::string HomeFolder();
+
 // The player's private folder, standing for "the user's temporary folder" of the launcher:
 // settings, list cache and log live here. $XDG_CACHE_HOME/tarnwick/ (default
 // ~/.cache/tarnwick/), created with mode 0700 on first use; files in it are written 0600.

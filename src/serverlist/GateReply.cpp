@@ -56,27 +56,33 @@ TGateReply DescribeGateReply(const TDefaultMessage& message) {
     reply.Handled = true;
     switch (message.Ident) {
     case kGateAccountCreated:
+        reply.Answers = TGateDialog::NewAccount;
         reply.Text = "您的帐号创建成功。\r请妥善保管您的帐号和密码，\r"
                      "并且不要因任何原因把帐号和密码告诉任何其他人。";
         reply.CloseAfter = TGateDialog::NewAccount;
         break;
     case kGateAccountRefused:
+        reply.Answers = TGateDialog::NewAccount;
         reply.Text = AccountRefusedText(message.Recog);
         reply.EnableOkAfter = TGateDialog::NewAccount;
         break;
     case kGatePasswordChanged:
+        reply.Answers = TGateDialog::ChangePassword;
         reply.CloseBefore = TGateDialog::ChangePassword;
         reply.Text = "密码修改成功。";
         break;
     case kGatePasswordChangeRefused:
+        reply.Answers = TGateDialog::ChangePassword;
         reply.EnableOkBefore = TGateDialog::ChangePassword;
         reply.Text = PasswordChangeRefusedText(message.Recog);
         break;
     case kGatePasswordRetrieved:
+        reply.Answers = TGateDialog::GetBackPassword;
         reply.CloseBefore = TGateDialog::GetBackPassword;
         reply.Text = "密码找回成功。";
         break;
     case kGatePasswordRetrievalRefused:
+        reply.Answers = TGateDialog::GetBackPassword;
         reply.EnableOkBefore = TGateDialog::GetBackPassword;
         reply.Text = PasswordRetrievalRefusedText(message.Recog);
         reply.ErrorIcon = true;
@@ -85,6 +91,10 @@ TGateReply DescribeGateReply(const TDefaultMessage& message) {
         return {};
     }
     return reply;
+}
+
+bool GateReplyActs(const TGateReply& reply, bool dialogAwaits, bool replyShowing) {
+    return reply.Handled && reply.Answers != TGateDialog::None && dialogAwaits && !replyShowing;
 }
 
 } // namespace tarn

@@ -25,7 +25,8 @@ enum class TGateDialog { None, NewAccount, ChangePassword, GetBackPassword };
 // CloseBefore, show a modal box with Text (lines separated by "\r") and, when ErrorIcon, the
 // error icon, then close CloseAfter and enable EnableOkAfter's OK button.
 struct TGateReply {
-    bool Handled = false; // false: not a reply; the window does nothing
+    bool Handled = false;                    // false: not a reply; the window does nothing
+    TGateDialog Answers = TGateDialog::None; // the dialog whose request this reply answers
     std::string Text;
     bool ErrorIcon = false;
     TGateDialog EnableOkBefore = TGateDialog::None;
@@ -35,5 +36,10 @@ struct TGateReply {
 };
 
 TGateReply DescribeGateReply(const TDefaultMessage& message);
+
+// Whether a reply may act: only while the dialog it answers waits for it (dialogAwaits) and no
+// other reply is being shown. A gate may send replies nobody asked for, as many as it likes,
+// and each one acted on opens a modal box; the others are only logged.
+bool GateReplyActs(const TGateReply& reply, bool dialogAwaits, bool replyShowing);
 
 } // namespace tarn

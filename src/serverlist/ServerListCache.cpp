@@ -1,6 +1,7 @@
 #include "serverlist/ServerListCache.h"
 
 #include "config/BlowfishCodec.h"
+#include "log/LogText.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/UserFolders.h"
@@ -28,8 +29,15 @@ bool SaveServerListCache(const std::string& path, const std::string& lastText) {
 }
 
 std::string LoadServerListCache(const std::string& path) {
-    const std::optional<std::string> content = ReadWholeFile(path);
-    return content ? DecodeServerListCache(*content) : std::string();
+    std::string content;
+    const TBoundedRead read = ReadFileWithin(path, kMaxServerListCacheBytes, content);
+    if (read == TBoundedRead::brTooLarge) {
+        const std::string aside = SetFileAside(path);
+        LogFormat("server-list cache %s is larger than %zu bytes: %s; no cached list", path.c_str(),
+                  kMaxServerListCacheBytes,
+                  aside.empty() ? "it could not be set aside" : ("set aside as " + aside).c_str());
+    }
+    return read == TBoundedRead::brRead ? DecodeServerListCache(content) : std::string();
 }
 
 } // namespace tarn

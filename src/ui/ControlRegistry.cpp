@@ -1,5 +1,6 @@
 #include "ui/ControlRegistry.h"
 
+#include "skin/SkinClasses.h"
 #include "ui/controls/Comboboxes.h"
 #include "ui/controls/Edits.h"
 #include "ui/controls/Forms.h"
@@ -11,51 +12,45 @@
 #include "ui/controls/TreeView.h"
 #include "ui/controls/WebBrowser.h"
 
-#include <functional>
-#include <vector>
-
 namespace tarn {
 namespace {
 
-using TFactory = std::function<QWidget*(QWidget*)>;
+using skin::TSkinControlKind;
 
-template <typename T> TFactory Make() {
-    return [](QWidget* parent) -> QWidget* { return new T(parent); };
-}
-
-const std::vector<std::pair<QString, TFactory>>& Registry() {
-    static const std::vector<std::pair<QString, TFactory>> kRegistry = {
-        {"TuImageButton", Make<TuImageButton>()},
-        {"TuURLButton", Make<TuURLButton>()},
-        {"TuStartBtton", Make<TuImageButton>()},
-        {"TuMinimizeButton", Make<TuImageButton>()},
-        {"TuCloseButton", Make<TuImageButton>()},
-        {"TuConfigButton", Make<TuImageButton>()},
-        {"TuRegisterButton", Make<TuImageButton>()},
-        {"TuChangePassButton", Make<TuImageButton>()},
-        {"TuGetBackPassButton", Make<TuImageButton>()},
-        {"TuWebBrowser", Make<TuWebBrowser>()},
-        {"TuCurProgressBar", Make<TuProgressBar>()},
-        {"TuAllProgressBar", Make<TuProgressBar>()},
-        {"TuLable", Make<TuLable>()},
-        {"TuInfLable", Make<TuInfLable>()},
-        {"TuImage", Make<TuImage>()},
-        {"TuTreeView", Make<TuTreeView>()},
-        {"TuServerCombobox", Make<TuServerCombobox>()},
-        {"TuResolutionCombobox", Make<TuResolutionCombobox>()},
-        {"TuResolutionButton", Make<TuImageButton>()},
-        {"TuRepairButton", Make<TuImageButton>()},
-        {"TuForm", Make<TuForm>()},
-        {"TuIDEdit", Make<TuIDEdit>()},
-        {"TuPWEdit", Make<TuPWEdit>()},
-        {"TuPhoneBtn", Make<TuPhoneBtn>()},
-        {"TuPhoneRepairButton", Make<TuImageButton>()},
-        {"TLoginExchange", Make<TCheckImageButton>()},
-        {"TuQQBtton", Make<TuImageButton>()},
-        {"TuWeiXinBtton", Make<TuImageButton>()},
-        {"Tu360Btton", Make<TuImageButton>()},
-    };
-    return kRegistry;
+QWidget* MakeControl(TSkinControlKind kind, QWidget* parent) {
+    switch (kind) {
+    case TSkinControlKind::ckImageButton:
+        return new TuImageButton(parent);
+    case TSkinControlKind::ckURLButton:
+        return new TuURLButton(parent);
+    case TSkinControlKind::ckCheckImageButton:
+        return new TCheckImageButton(parent);
+    case TSkinControlKind::ckWebBrowser:
+        return new TuWebBrowser(parent);
+    case TSkinControlKind::ckProgressBar:
+        return new TuProgressBar(parent);
+    case TSkinControlKind::ckLable:
+        return new TuLable(parent);
+    case TSkinControlKind::ckInfLable:
+        return new TuInfLable(parent);
+    case TSkinControlKind::ckImage:
+        return new TuImage(parent);
+    case TSkinControlKind::ckTreeView:
+        return new TuTreeView(parent);
+    case TSkinControlKind::ckServerCombobox:
+        return new TuServerCombobox(parent);
+    case TSkinControlKind::ckResolutionCombobox:
+        return new TuResolutionCombobox(parent);
+    case TSkinControlKind::ckForm:
+        return new TuForm(parent);
+    case TSkinControlKind::ckIDEdit:
+        return new TuIDEdit(parent);
+    case TSkinControlKind::ckPWEdit:
+        return new TuPWEdit(parent);
+    case TSkinControlKind::ckPhoneBtn:
+        return new TuPhoneBtn(parent);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -63,22 +58,21 @@ const std::vector<std::pair<QString, TFactory>>& Registry() {
 const QStringList& RegisteredSkinClasses() {
     static const QStringList kNames = [] {
         QStringList names;
-        for (const auto& [name, factory] : Registry())
-            names << name;
+        for (const skin::TSkinClass& skinClass : skin::SkinClassTable())
+            names << QString::fromUtf8(skinClass.Name.data(),
+                                       static_cast<qsizetype>(skinClass.Name.size()));
         return names;
     }();
     return kNames;
 }
 
 QWidget* CreateSkinControl(const QString& className, QWidget* parent) {
-    for (const auto& [name, factory] : Registry()) {
-        if (name == className) {
-            QWidget* control = factory(parent);
-            SkinControlOf(control)->SetSkinClass(name);
-            return control;
-        }
-    }
-    return nullptr;
+    const skin::TSkinClass* skinClass = skin::FindSkinClass(className.toStdString());
+    if (!skinClass)
+        return nullptr;
+    QWidget* control = MakeControl(skinClass->Kind, parent);
+    SkinControlOf(control)->SetSkinClass(className);
+    return control;
 }
 
 } // namespace tarn

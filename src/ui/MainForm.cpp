@@ -8,6 +8,7 @@
 #include "log/LogText.h"
 #include "platform/Executable.h"
 #include "serverlist/GateReply.h"
+#include "skin/SkinClasses.h"
 #include "ui/DisplayDepth.h"
 #include "ui/SkinLoader.h"
 #include "ui/SkinValues.h"
@@ -154,7 +155,10 @@ void TMainForm::LoadFromComponentStream(std::string_view stream) {
     if (!read.Complete)
         LogFormat("skin: %s", read.Error.c_str());
     const bool seeThrough = FTransparentColor;
-    TSkinApplyResult applied = ApplySkin(read.Root, *this, QStringLiteral("TMainForm"));
+    TSkinApplyResult applied =
+        ApplySkin(read.Root, *this,
+                  QString::fromUtf8(skin::kMainFormClass.data(),
+                                    static_cast<qsizetype>(skin::kMainFormClass.size())));
     FComponents.insert(FComponents.end(), applied.Components.begin(), applied.Components.end());
     setAttribute(Qt::WA_TranslucentBackground,
                  TranslucencyAvailable() && (seeThrough || BackgroundSeeThrough()));
@@ -467,6 +471,20 @@ void TMainForm::ShowGateReply(const TGateReply& reply) {
                 reply.ErrorIcon ? TBoxIcon::biError : TBoxIcon::biNone);
     CloseGateDialog(reply.CloseAfter);
     EnableGateDialogOk(reply.EnableOkAfter);
+}
+
+bool TMainForm::AwaitsGateReply(TGateDialog dialog) const {
+    switch (dialog) {
+    case TGateDialog::None:
+        return false;
+    case TGateDialog::NewAccount:
+        return FNewAccount && FNewAccount->AwaitsAnswer();
+    case TGateDialog::ChangePassword:
+        return FChangePwd && FChangePwd->AwaitsAnswer();
+    case TGateDialog::GetBackPassword:
+        return FGetBackPwd && FGetBackPwd->AwaitsAnswer();
+    }
+    return false;
 }
 
 void TMainForm::EnableGateDialogOk(TGateDialog dialog) {

@@ -91,6 +91,7 @@ public:
     std::optional<int> SelectedServerNode() const override;
     void FillServerComboboxes(const std::vector<std::pair<QString, int>>& servers) override;
     void ShowGateReply(const TGateReply& reply) override;
+    bool AwaitsGateReply(TGateDialog dialog) const override;
     QString AccountText() const override;
     QString PasswordText() const override;
     bool HasPhoneButton() const override { return PhoneBtn != nullptr; }

@@ -1,5 +1,6 @@
 #include "app/LocalSettings.h"
 
+#include "platform/IniFile.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -229,6 +230,29 @@ TEST_F(LocalSettings, WithoutAPrivateFolderNothingIsReadOrWritten) {
     EXPECT_EQ(state, before);
     EXPECT_FALSE(SaveLocalSettings("Quillon-nowhere", state));
     EXPECT_FALSE(std::filesystem::exists("Quillon-nowhere.ini"));
+}
+
+TEST_F(LocalSettings, AFileOverTheBoundIsSetAsideAndTheDefaultsStay) {
+    // Readable values first, then padding past the bound: nothing of it may be taken.
+    const std::string values = "[Client]\nAccount=big\nSID=9\nResolution=2\nFullScreen=0\n";
+    const std::string padding = ";" + std::string(TIniFile::kMaxFileBytes, 'x') + "\n";
+    test::WriteFile(FileOf("Quillon"), values + padding);
+    TDisplayState state;
+    LoadLocalSettings("Quillon", state);
+    EXPECT_EQ(state, TDisplayState{});
+    EXPECT_FALSE(std::filesystem::exists(FileOf("Quillon")));
+    EXPECT_EQ(std::filesystem::file_size(FileOf("Quillon") + ".too-large"),
+              values.size() + padding.size());
+
+    // The next save starts a fresh file; a file just under the bound still reads.
+    ASSERT_TRUE(SaveLocalSettings("Quillon", state));
+    EXPECT_LT(std::filesystem::file_size(FileOf("Quillon")), 100u);
+    test::WriteFile(FileOf("Quillon"),
+                    values + ";" + std::string(TIniFile::kMaxFileBytes - values.size() - 2, 'x') +
+                        "\n");
+    LoadLocalSettings("Quillon", state);
+    EXPECT_EQ(state.RememberedAccount, "big");
+    EXPECT_EQ(state.SelectedServerId, 9);
 }
 
 } // namespace

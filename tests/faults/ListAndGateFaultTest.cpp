@@ -13,11 +13,18 @@
 #include "ui/SkinTestSupport.h"
 #include "ui/controls/Labels.h"
 #include "ui/controls/TreeView.h"
+#include "ui/dialogs/FrmGetBackPwd.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <thread>
 
 namespace tarn {
@@ -194,6 +201,76 @@ TEST_F(GateFaultTest, FailingGatesLeaveTheLauncherAbleToProbeTheNext) {
         EXPECT_EQ(FForm->findChild<QWidget*>("start")->isEnabled(), cases[i].StartEnabled);
     }
     EXPECT_TRUE(FApp->Connected());
+}
+
+// How many "not shown" lines of gate replies the launcher's log holds (the rotated part
+// included) for replies whose Recog lies in [first, first + 100).
+int IgnoredGateReplies(int32_t first) {
+    std::string text;
+    for (const char* name : {"tarnwick.log.1", "tarnwick.log"})
+        if (const std::string path = UserPrivateFolder() + name; std::filesystem::exists(path))
+            text += test::ReadFile(path);
+    std::istringstream log(text);
+    int count = 0;
+    for (std::string line; std::getline(log, line);) {
+        const size_t open = line.find("gate reply ");
+        if (open == std::string::npos || line.find("answers no pending request") == line.npos)
+            continue;
+        const size_t paren = line.find('(', open);
+        const long recog =
+            paren == line.npos ? 0 : std::strtol(line.c_str() + paren + 1, nullptr, 10);
+        count += recog >= first && recog < first + 100;
+    }
+    return count;
+}
+
+// A gate may send account replies that nobody asked for, in any number: each is logged and
+// none opens a box. A reply acts only while its dialog waits for it, and only once.
+TEST_F(GateFaultTest, GateRepliesActOnlyWhileTheirRequestIsPending) {
+    // Recog values of this run only, so that the log lines counted are this run's.
+    const auto first = static_cast<int32_t>(700000000 + std::time(nullptr) % 1000000 * 100);
+    json flood = json::array(), pending = json::array();
+    for (int i = 0; i < 84; ++i)
+        flood.push_back({{"ident", 504 + i % 6}, {"recog", first + i}});
+    pending.push_back({{"ident", 509}, {"recog", -1}}); // answers the recovery request
+    for (int ident : {509, 508, 506, 504})
+        pending.push_back({{"ident", ident}, {"recog", first + ident - 420}});
+    test::TOpsimProcess opsim(
+        json{{"gates", {{"flood", {{"replies", flood}}}, {"pending", {{"replies", pending}}}}}});
+    for (const char* gate : {"flood", "pending"}) {
+        TServerItem& item = FApp->ServerInfo().ServerList().Add();
+        item.FGroupName = "本地";
+        item.FDisplayName = gate;
+        item.FHost = "127.0.0.1";
+        item.FPort = opsim.GatePort(gate);
+    }
+    FApp->LoadGameList();
+    QStringList boxes;
+    FForm->SetMessageBox([&boxes](QWidget*, const QString& text, const QString& caption, TBoxIcon) {
+        boxes << caption + "|" + text;
+    });
+
+    FApp->ConnectServer(true, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return IgnoredGateReplies(first) == 84; }, 10000))
+        << IgnoredGateReplies(first);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+
+    // The recovery dialog sends its request: the first recovery reply answers it, the others
+    // (a second refusal, a late success, replies for dialogs that are not waiting) are logged.
+    FApp->ShowGetBackPwd();
+    auto* dialog = FForm->findChild<TfrmGetBackPwd*>();
+    ASSERT_NE(dialog, nullptr);
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+        edit->setText("x");
+    auto* ok = dialog->findChild<QPushButton*>("btnOK");
+    ok->click();
+    ASSERT_FALSE(ok->isEnabled());
+    FApp->ConnectServer(true, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return IgnoredGateReplies(first) == 88; }, 10000))
+        << IgnoredGateReplies(first);
+    EXPECT_EQ(boxes, QStringList{"提示信息|问题答案不正确！！！"});
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 } // namespace

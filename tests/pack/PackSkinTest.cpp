@@ -102,11 +102,11 @@ protected:
     // Writes a description and the five kinds of image next to it.
     std::string WriteDescription(const TJson& description, const std::string& folder = "src") {
         std::filesystem::create_directories(FFolder / folder);
-        for (const auto& [name, image] : {std::pair{"start.png", test::kPng},
-                                          {"anim.gif", test::kGif},
-                                          {"photo.jpg", test::kJpeg},
-                                          {"back.bmp", test::kBmp},
-                                          {"app.ico", test::kIcon}})
+        for (const auto& [name, image] : {std::pair{"start.png", test::kWholePng},
+                                          {"anim.gif", test::kWholeGif},
+                                          {"photo.jpg", test::kWholeJpeg},
+                                          {"back.bmp", test::kWholeBmp},
+                                          {"app.ico", test::kWholeIcon}})
             test::WriteFile(FFolder / (folder + "/" + name), image);
         const std::string path = FFolder / (folder + "/skin.json");
         test::WriteFile(path, description.dump(2));
@@ -145,14 +145,16 @@ TJson RichDescription() {
 
 TEST_F(SkinTool, CompileDecompileCompileIsByteIdentical) {
     const std::string first = FFolder / "first.tpf", second = FFolder / "second.tpf";
-    TRun compile =
-        RunPack({"skin", "compile", WriteDescription(RichDescription()), "--out", first});
+    // The description carries names the launcher does not know, for the variety of values.
+    TRun compile = RunPack({"skin", "compile", WriteDescription(RichDescription()), "--out", first,
+                            "--allow-unknown"});
     ASSERT_EQ(compile.ExitCode, 0) << compile.Output;
     EXPECT_TRUE(skin::ReadComponentStream(test::ReadFile(first)).Complete);
 
     TRun decompile = RunPack({"skin", "decompile", first, "--out", FFolder / "out"});
     ASSERT_EQ(decompile.ExitCode, 0) << decompile.Output;
-    TRun again = RunPack({"skin", "compile", FFolder / "out/skin.json", "--out", second});
+    TRun again =
+        RunPack({"skin", "compile", FFolder / "out/skin.json", "--out", second, "--allow-unknown"});
     ASSERT_EQ(again.ExitCode, 0) << again.Output;
     EXPECT_EQ(test::ToHex(test::ReadFile(second)), test::ToHex(test::ReadFile(first)));
 
@@ -160,11 +162,11 @@ TEST_F(SkinTool, CompileDecompileCompileIsByteIdentical) {
     const struct {
         const char* File;
         const std::string& Image;
-    } images[] = {{"MainForm.Icon.ico", test::kIcon},
-                  {"imgBack.Picture.bmp", test::kBmp},
-                  {"btnStart.Picture.png", test::kPng},
-                  {"btnStart.PictureHot.gif", test::kGif},
-                  {"btnStart.PictureDown.jpg", test::kJpeg}};
+    } images[] = {{"MainForm.Icon.ico", test::kWholeIcon},
+                  {"imgBack.Picture.bmp", test::kWholeBmp},
+                  {"btnStart.Picture.png", test::kWholePng},
+                  {"btnStart.PictureHot.gif", test::kWholeGif},
+                  {"btnStart.PictureDown.jpg", test::kWholeJpeg}};
     for (const auto& image : images)
         EXPECT_EQ(test::ReadFile(FFolder / (std::string("out/") + image.File)), image.Image)
             << image.File;
@@ -205,13 +207,14 @@ std::string HandMadeStream() {
                                       Property("FileName", "\x06" + Short("a")) + '\0' + '\0');
     const std::string children =
         "\xF1" +
-        Component("TuImageButton", "btn",
-                  Property("Picture.Data", picture(Short("TPngImage") + test::kPng)) +
-                      Property("PictureHot.Data", picture(Short("TdxPNGImage") + test::kPng)) +
-                      Property("PictureDown.Data", picture(Short("TJPEGImage") + test::kJpeg))) +
+        Component(
+            "TuImageButton", "btn",
+            Property("Picture.Data", picture(Short("TPngImage") + test::kWholePng)) +
+                Property("PictureHot.Data", picture(Short("TdxPNGImage") + test::kWholePng)) +
+                Property("PictureDown.Data", picture(Short("TJPEGImage") + test::kWholeJpeg))) +
         "\xF2\x04" + Int32(1) +
         Component("TuImage", "btn",
-                  Property("Picture.Data", picture(Short("TPngImage") + test::kPng)),
+                  Property("Picture.Data", picture(Short("TPngImage") + test::kWholePng)),
                   Component("TuLable", "", Property("Caption", "\x06" + Short("x"))));
     return test::Stream(root, children);
 }
@@ -223,7 +226,8 @@ TEST_F(SkinTool, AnyStreamSurvivesDecompileAndCompile) {
     test::WriteFile(original, stream);
     TRun decompile = RunPack({"skin", "decompile", original, "--out", FFolder / "out"});
     ASSERT_EQ(decompile.ExitCode, 0) << decompile.Output;
-    TRun compile = RunPack({"skin", "compile", FFolder / "out/skin.json", "--out", again});
+    TRun compile =
+        RunPack({"skin", "compile", FFolder / "out/skin.json", "--out", again, "--allow-unknown"});
     ASSERT_EQ(compile.ExitCode, 0) << compile.Output;
     EXPECT_EQ(test::ToHex(test::ReadFile(again)), test::ToHex(stream));
 
@@ -384,10 +388,12 @@ TEST_F(SkinTool, BuildTakesADescriptionAndTheLauncherCarriesItsStream) {
     std::filesystem::copy_file(test::FixturePath("pe/plain.exe"), base);
     test::WriteFile(config, R"({"sTitle": "skinned"})");
     const std::string launcher = FFolder / "launcher", compiled = FFolder / "skin.tpf";
-    ASSERT_EQ(RunPack({"skin", "compile", description, "--out", compiled}).ExitCode, 0);
+    ASSERT_EQ(
+        RunPack({"skin", "compile", description, "--out", compiled, "--allow-unknown"}).ExitCode,
+        0);
 
-    TRun build = RunPack(
-        {"build", "--base", base, "--config", config, "--skin", description, "--out", launcher});
+    TRun build = RunPack({"build", "--base", base, "--config", config, "--skin", description,
+                          "--allow-unknown", "--out", launcher});
     ASSERT_EQ(build.ExitCode, 0) << build.Output;
     TRun inspect = RunPack({"inspect", launcher});
     ASSERT_EQ(inspect.ExitCode, 0) << inspect.Output;
@@ -401,7 +407,8 @@ TEST_F(SkinTool, BuildTakesADescriptionAndTheLauncherCarriesItsStream) {
     TJson broken = RichDescription();
     broken["children"][0]["properties"]["Picture.Data"]["image"] = "nowhere.png";
     TRun refused = RunPack({"build", "--base", base, "--config", config, "--skin",
-                            WriteDescription(broken, "broken"), "--out", FFolder / "never"});
+                            WriteDescription(broken, "broken"), "--allow-unknown", "--out",
+                            FFolder / "never"});
     EXPECT_EQ(refused.ExitCode, 1);
     EXPECT_NE(refused.Output.find("\"imgBack\" (TuImage): property \"Picture.Data\""),
               std::string::npos)
@@ -448,6 +455,83 @@ TEST_F(SkinTool, ABrandedLauncherIsReproducibleAndGivesItsSkinBack) {
         EXPECT_NE(run.Output.find(r.Message), std::string::npos) << run.Output;
     }
     EXPECT_FALSE(std::filesystem::exists(FFolder / "never"));
+}
+
+// What would give players a broken window is refused with where and why, by compile and by
+// build, whether the skin comes as a description or as a stream.
+TEST_F(SkinTool, SkinsThatWouldBreakTheWindowAreRefused) {
+    std::filesystem::create_directories(FFolder / "src");
+    test::WriteFile(FFolder / "src/cut.png", test::kWholePng.substr(0, 50));
+    auto withChild = [](const TJson& child) {
+        return TJson{{"class", "TMainForm"}, {"name", "MainForm"}, {"children", {child}}};
+    };
+    const struct {
+        TJson Description;
+        const char* Message;
+        bool NameOnly; // passes with --allow-unknown
+    } cases[] = {
+        {withChild({{"class", "TuStartButton"}, {"name", "btnStart"}}),
+         "component \"btnStart\" (TuStartButton): the launcher has no control class "
+         "TuStartButton; did you mean TuStartBtton?",
+         true},
+        {withChild({{"class", "tulable"}, {"name", "l"}}), "did you mean TuLable?", true},
+        {withChild({{"class", "TuLable"},
+                    {"name", "lblTitle"},
+                    {"children", {{{"class", "TuImag"}, {"name", "inner"}}}}}),
+         "component \"inner\" (TuImag): the launcher has no control class TuImag; did you mean "
+         "TuImage?",
+         true},
+        {withChild({{"class", "TuLable"}, {"name", "l"}, {"properties", {{"Captoin", "x"}}}}),
+         "component \"l\" (TuLable): property \"Captoin\": the class publishes no such property; "
+         "did you mean Caption?",
+         true},
+        {withChild({{"class", "TuLable"},
+                    {"name", "l"},
+                    {"properties", {{"Picture.Data", {{"image", "start.png"}}}}}}),
+         "property \"Picture.Data\": the class publishes no such property", true},
+        {{{"class", "TMainFrom"}}, "the skin's root must be of class TMainForm", true},
+        {withChild({{"class", "TuImage"},
+                    {"name", "imgBack"},
+                    {"properties", {{"Picture.Data", {{"image", "cut.png"}}}}}}),
+         "component \"imgBack\" (TuImage): property \"Picture.Data\": the picture does not "
+         "decode:",
+         false},
+        {withChild({{"class", "TuImage"}, {"name", "i"}, {"properties", {{"Left", 5000000000}}}}),
+         "property \"Left\": 5000000000 is outside the range of the property (-2147483648 to "
+         "2147483647)",
+         false},
+        {{{"class", "TMainForm"}, {"properties", {{"AlphaBlendValue", 300}}}},
+         "property \"AlphaBlendValue\": 300 is outside the range of the property (0 to 255)",
+         false},
+    };
+    const std::string base = FFolder / "base", config = FFolder / "operator.json";
+    std::filesystem::copy_file(test::FixturePath("pe/plain.exe"), base);
+    test::WriteFile(config, R"({"sTitle": "skinned"})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        const std::string description = WriteDescription(c.Description);
+        const std::string out = FFolder / "never";
+        for (const auto& args :
+             std::vector<std::vector<std::string>>{{"skin", "compile", description, "--out", out},
+                                                   {"build", "--base", base, "--config", config,
+                                                    "--skin", description, "--out", out}}) {
+            TRun run = RunPack(args);
+            EXPECT_EQ(run.ExitCode, 1);
+            EXPECT_NE(run.Output.find(c.Message), std::string::npos) << run.Output;
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+        TRun allowed = RunPack({"skin", "compile", description, "--out", out, "--allow-unknown"});
+        EXPECT_EQ(allowed.ExitCode, c.NameOnly ? 0 : 1) << allowed.Output;
+        std::filesystem::remove(out);
+    }
+
+    // A stream given to the build is checked the same way.
+    const std::string stream = FFolder / "typo.tpf";
+    test::WriteFile(stream, test::Stream({}, Component("TuStartButton", "btnStart", {})));
+    TRun run = RunPack(
+        {"build", "--base", base, "--config", config, "--skin", stream, "--out", FFolder / "x"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Output.find("did you mean TuStartBtton?"), std::string::npos) << run.Output;
 }
 
 TEST(SkinCommand, HelpAndUsageErrors) {

@@ -1,6 +1,7 @@
 // Drives the real tarn-pack program: build a launcher, read it back, sign it.
 
 #include "pack/PackRun.h"
+#include "skin/SkinTestData.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -68,7 +69,8 @@ protected:
 
 TEST_F(PackTool, BuildThenInspectRoundTripsEveryField) {
     const std::string skin = FFolder / "skin.tpf";
-    test::WriteFile(skin, "TPF0" + std::string(3000, 's'));
+    test::WriteFile(skin, test::Stream(test::Property("Caption", "\x0C" + test::Int32(3000) +
+                                                                     std::string(3000, 's'))));
     const std::string kit32 = FFolder / "kit32.zip", kit64 = FFolder / "kit64.zip";
     test::WriteFile(kit32, "PK" + std::string(998, '3'));
     test::WriteFile(kit64, "PK" + std::string(1998, '6'));
@@ -174,6 +176,131 @@ TEST_F(PackTool, SignedLauncherStillInspects) {
               std::filesystem::file_size(branded));
 }
 
+// Signs file into signedFile with a fresh self-made certificate; false when the tools are
+// missing.
+bool Sign(const TTempFolder& folder, const std::string& file, const std::string& signedFile) {
+    if (RunShell("command -v osslsigncode && command -v openssl").ExitCode != 0)
+        return false;
+    const std::string key = folder / "key.pem", cert = folder / "cert.pem";
+    if (!std::filesystem::exists(cert)) {
+        EXPECT_EQ(RunShell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=tarn-test"
+                           " -keyout " +
+                           Quote(key) + " -out " + Quote(cert))
+                      .ExitCode,
+                  0);
+    }
+    TRun sign = RunShell("osslsigncode sign -certs " + Quote(cert) + " -key " + Quote(key) +
+                         " -in " + Quote(file) + " -out " + Quote(signedFile));
+    EXPECT_EQ(sign.ExitCode, 0) << sign.Output;
+    return true;
+}
+
+// Branding a signed launcher would invalidate its signature: refused unless the operator asks
+// for the signature to be dropped; then the output is honestly unsigned and can be signed.
+TEST_F(PackTool, ASignedBaseIsRefusedUnlessItsSignatureIsDropped) {
+    const std::string signedBase = FFolder / "signed-base.exe";
+    if (!Sign(FFolder, Base(), signedBase))
+        GTEST_SKIP() << "osslsigncode or openssl is not installed";
+    const std::string out = FFolder / "branded.exe";
+    const std::vector<std::string> build = {
+        "build", "--base", signedBase, "--config", WriteConfig(FullConfig()), "--out", out};
+    TRun refused = Pack(build);
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_NE(refused.Output.find("code-signed"), std::string::npos) << refused.Output;
+    EXPECT_NE(refused.Output.find("sign the branded file after"), std::string::npos);
+    EXPECT_NE(refused.Output.find("--drop-signature"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    std::vector<std::string> dropping = build;
+    dropping.push_back("--drop-signature");
+    ASSERT_EQ(Pack(dropping).ExitCode, 0);
+    nlohmann::json json = nlohmann::json::parse(Pack({"inspect", out}).Output);
+    EXPECT_EQ(json["signed"], false);
+    EXPECT_FALSE(json.contains("signatureInvalidated"));
+    EXPECT_EQ(json["sAppName"], "游戏登陆器游戏登陆器");
+    const std::string resigned = FFolder / "resigned.exe";
+    Sign(FFolder, out, resigned);
+    json = nlohmann::json::parse(Pack({"inspect", resigned}).Output);
+    EXPECT_EQ(json["signed"], true);
+    EXPECT_EQ(json["sAppName"], "游戏登陆器游戏登陆器");
+}
+
+// A launcher branded after signing (by hand, or by an older tool) no longer verifies: inspect
+// says so instead of "signed".
+TEST_F(PackTool, InspectTellsASignatureThatDataFollow) {
+    const std::string branded = FFolder / "branded.exe", signedFile = FFolder / "signed.exe";
+    ASSERT_EQ(
+        Pack({"build", "--base", Base(), "--config", WriteConfig(FullConfig()), "--out", branded})
+            .ExitCode,
+        0);
+    if (!Sign(FFolder, branded, signedFile))
+        GTEST_SKIP() << "osslsigncode or openssl is not installed";
+    const std::string trailer = test::ReadFile(branded).substr(std::filesystem::file_size(branded) -
+                                                               2364); // record and trailer
+    test::WriteFile(signedFile, test::ReadFile(signedFile) + trailer);
+    TRun inspect = Pack({"inspect", signedFile});
+    ASSERT_EQ(inspect.ExitCode, 0) << inspect.Output;
+    const nlohmann::json json = nlohmann::json::parse(inspect.Output);
+    EXPECT_EQ(json["signed"], false);
+    EXPECT_EQ(json["signatureInvalidated"], true);
+}
+
+// A second build on a branded launcher would stack two records; it is refused and the operator
+// is told to brand the unbranded launcher.
+TEST_F(PackTool, ABrandedBaseIsRefused) {
+    const std::string branded = FFolder / "branded", again = FFolder / "again";
+    ASSERT_EQ(
+        Pack({"build", "--base", Base(), "--config", WriteConfig(FullConfig()), "--out", branded})
+            .ExitCode,
+        0);
+    TRun run = Pack({"build", "--base", branded, "--config", WriteConfig({{"sTitle", "second"}}),
+                     "--out", again});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Output.find("branded already"), std::string::npos) << run.Output;
+    EXPECT_FALSE(std::filesystem::exists(again));
+}
+
+// A folder where a file belongs is named with its option and refused as a usage error.
+TEST_F(PackTool, AFolderWhereAFileBelongsIsAUsageError) {
+    const std::string folder = FFolder / "folder";
+    std::filesystem::create_directory(folder);
+    const std::string config = WriteConfig(FullConfig()), base = Base();
+    const struct {
+        std::vector<std::string> Args;
+        const char* Message;
+    } cases[] = {
+        {{"build", "--base", folder, "--config", config, "--out", FFolder / "o"}, "--base"},
+        {{"build", "--base", base, "--config", folder, "--out", FFolder / "o"}, "--config"},
+        {{"build", "--base", base, "--config", config, "--skin", folder, "--out", FFolder / "o"},
+         "--skin"},
+        {{"build", "--base", base, "--config", config, "--kit32", folder, "--out", FFolder / "o"},
+         "--kit32"},
+        {{"build", "--base", base, "--config", config, "--kit64", folder, "--out", FFolder / "o"},
+         "--kit64"},
+        {{"build", "--base", base, "--config", config, "--out", folder}, "--out"},
+        {{"inspect", folder}, "the input"},
+        {{"skin", "compile", folder, "--out", FFolder / "o"}, "the input"},
+        {{"skin", "decompile", folder, "--out", FFolder / "o"}, "the input"},
+        {{"album", folder, "--out", FFolder / "o"}, "the input"},
+    };
+    for (const auto& c : cases) {
+        TRun run = Pack(c.Args);
+        EXPECT_EQ(run.ExitCode, 2) << c.Args[0] << " " << c.Message << ": " << run.Output;
+        EXPECT_NE(run.Output.find(std::string(c.Message) + " " + folder + " is a folder"),
+                  std::string::npos)
+            << run.Output;
+    }
+
+    // An image that a skin description names is a file too.
+    test::WriteFile(FFolder / "skin.json",
+                    R"({"class": "TMainForm", "children": [{"class": "TuImage", "properties":
+                        {"Picture.Data": {"image": "folder"}}}]})");
+    TRun image = Pack({"skin", "compile", FFolder / "skin.json", "--out", FFolder / "o"});
+    EXPECT_EQ(image.ExitCode, 1);
+    EXPECT_NE(image.Output.find("image file \"folder\" is a folder"), std::string::npos)
+        << image.Output;
+}
+
 TEST_F(PackTool, InspectExplainsAFileWithoutARecord) {
     TRun run = Pack({"inspect", test::FixturePath("pe/plain.exe")});
     EXPECT_EQ(run.ExitCode, 1);
@@ -183,7 +310,7 @@ TEST_F(PackTool, InspectExplainsAFileWithoutARecord) {
 
 TEST_F(PackTool, EveryCommandHasHelpAndUsageErrorsSayWhy) {
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"build", "--help"}, {"inspect", "--help"}}) {
+             {"--help"}, {"build", "--help"}, {"inspect", "--help"}, {"album", "--help"}}) {
         TRun run = Pack(args);
         EXPECT_EQ(run.ExitCode, 0);
         EXPECT_NE(run.Output.find("Usage: tarn-pack"), std::string::npos);

@@ -8,6 +8,7 @@
 #include "serverlist/ServerListCache.h"
 #include "support/TestSupport.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -88,6 +89,18 @@ TEST(ServerListCache, OnlyTheFirstLineCounts) {
 TEST(ServerListCache, UnreadableContentGivesNoText) {
     for (const char* content : {"", "\n", "not base64 at all!\n", "\nAAAA\n"})
         EXPECT_EQ(DecodeServerListCache(content), "") << content;
+}
+
+TEST(ServerListCache, AFileOverTheBoundIsSetAsideUnread) {
+    test::TTempFolder folder;
+    const std::string path = folder / "Title.txt";
+    // A good cache line followed by more than the bound allows.
+    const std::string content =
+        EncodeServerListCache(kChineseList) + std::string(kMaxServerListCacheBytes, 'A');
+    test::WriteFile(path, content);
+    EXPECT_EQ(LoadServerListCache(path), "");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path + ".too-large"), content.size());
 }
 
 TEST(ServerListCache, FileIsReplacedAndPrivate) {

@@ -135,6 +135,25 @@ TEST_F(LaunchFlowTest, FirstStartOutsideAClientMakesAndRemembersGameClient) {
     EXPECT_EQ(ClientFolder(), FFolder.Path().string() + "/");
 }
 
+TEST_F(LaunchFlowTest, ARememberedFolderThatIsTheRootGivesWayToTheDefault) {
+    const std::string launcher = BrandLauncher(FFolder, 4712);
+    MakeApp(launcher);
+    ExecutableStructure().nGMChannel = 4712;
+    ExecutableStructure().sAppName = "flow";
+    fs::create_directory_symlink("/", FFolder / "root-link");
+    for (const std::string& stored : {std::string("/"), FFolder / "root-link"}) {
+        ASSERT_TRUE(WriteRegValue(kClientFolderKey, "Path4712", stored));
+        ClientFolder().clear();
+        const QString shown = Outcome([this] { FApp->LaunchFlow().SettleClientFolder(); });
+        EXPECT_EQ(ClientFolder(), FFolder / "GameClient4712/") << stored;
+        EXPECT_TRUE(shown.contains("系统目录")) << shown.toStdString();
+        EXPECT_FALSE(fs::exists("/flow.exe"));
+        std::string remembered;
+        EXPECT_TRUE(ReadRegValue(kClientFolderKey, "Path4712", remembered));
+        EXPECT_EQ(remembered, FFolder / "GameClient4712/");
+    }
+}
+
 TEST_F(LaunchFlowTest, SettingsDialogOffersAnotherGameFolder) {
     MakeApp("/nonexistent/launcher");
     TFrmSetting dialog(DisplayState(), {}, FForm.get());

@@ -11,8 +11,11 @@
 #include "ui/MainForm.h"
 #include "ui/controls/Labels.h"
 #include "ui/controls/TreeView.h"
+#include "ui/dialogs/FrmGetBackPwd.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -168,8 +171,15 @@ TEST_F(ServerSelection, AGateReplyShowsItsMessage) {
     AddServer("本地", "网关", gate.Port());
     FApp.ConnectServer(true, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Received.size() > 2; }, 5000));
+    // The recovery dialog has sent its request and waits for the gate's answer.
+    FApp.ShowGetBackPwd();
+    auto* dialog = FForm.findChild<TfrmGetBackPwd*>();
+    ASSERT_NE(dialog, nullptr);
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+        edit->setText("x");
+    dialog->findChild<QPushButton*>("btnOK")->click();
     TMessageCoder coder;
-    const std::string header = coder.EncodeMessage({-1, 507, 0, 0, 0});
+    const std::string header = coder.EncodeMessage({-1, 509, 0, 0, 0});
     // The reply box is modal: it is answered once it shows.
     test::TModalBoxAnswerer answerer(20);
     // Split across two writes: the frame is joined before it is read.
@@ -178,7 +188,7 @@ TEST_F(ServerSelection, AGateReplyShowsItsMessage) {
     QTest::qWait(50);
     gate.Last->write(QByteArray::fromStdString(header.substr(10) + "!"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !answerer.Last().isEmpty(); }, 5000));
-    EXPECT_EQ(answerer.Last(), "提示信息|输入的原始密码不正确！");
+    EXPECT_EQ(answerer.Last(), "提示信息|问题答案不正确！！！");
 }
 
 } // namespace

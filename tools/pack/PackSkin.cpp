@@ -1,5 +1,6 @@
 #include "PackSkin.h"
 
+#include "SkinCheck.h"
 #include "SkinDescription.h"
 #include "config/AppendedData.h"
 #include "config/SkinData.h"
@@ -40,6 +41,10 @@ std::string LoadDescribedImage(const fs::path& folder, const std::string& name) 
         start = end + 1;
     }
     const fs::path path = folder / name;
+    std::error_code ignored;
+    if (fs::is_directory(path, ignored))
+        throw TSkinDescriptionError("image file " + Quoted(name) + " is a folder (" +
+                                    path.string() + ")");
     auto bytes = ReadWholeFile(path.string());
     if (!bytes)
         throw TSkinDescriptionError("image file " + Quoted(name) + " cannot be read (" +
@@ -60,11 +65,12 @@ ParseDescription(const std::string& text, const skin::TImageLoader& loadImage, s
 }
 
 std::optional<std::string> CompileDescriptionText(const std::string& text,
-                                                  const std::string& jsonPath, std::string& why) {
+                                                  const std::string& jsonPath, std::string& why,
+                                                  bool allowUnknownNames) {
     const fs::path folder = fs::path(jsonPath).parent_path();
     auto root = ParseDescription(
         text, [&folder](const std::string& name) { return LoadDescribedImage(folder, name); }, why);
-    if (!root) {
+    if (!root || !CheckSkin(*root, allowUnknownNames, why)) {
         why = jsonPath + ": " + why;
         return std::nullopt;
     }
@@ -110,33 +116,46 @@ private:
 
 } // namespace
 
-std::optional<std::string> CompileSkinDescription(const std::string& jsonPath, std::string& why) {
+std::optional<std::string> CompileSkinDescription(const std::string& jsonPath, std::string& why,
+                                                  bool allowUnknownNames) {
     auto text = ReadWholeFile(jsonPath);
     if (!text) {
         why = "cannot read skin description " + jsonPath;
         return std::nullopt;
     }
-    return CompileDescriptionText(*text, jsonPath, why);
+    return CompileDescriptionText(*text, jsonPath, why, allowUnknownNames);
 }
 
-std::optional<std::string> SkinStreamFromFile(const std::string& path, std::string& why) {
+std::optional<std::string> SkinStreamFromFile(const std::string& path, std::string& why,
+                                              bool allowUnknownNames) {
     auto content = ReadWholeFile(path);
     if (!content) {
         why = "cannot read skin " + path;
         return std::nullopt;
     }
-    if (content->compare(0, kComponentStreamSignature.size(), kComponentStreamSignature) == 0)
+    if (content->compare(0, kComponentStreamSignature.size(), kComponentStreamSignature) == 0) {
+        const skin::TReadResult read = skin::ReadComponentStream(*content);
+        if (!read.Complete) {
+            why = "skin " + path + " is not a whole component stream: " + read.Error;
+            return std::nullopt;
+        }
+        if (!CheckSkin(read.Root, allowUnknownNames, why)) {
+            why = "skin " + path + ": " + why;
+            return std::nullopt;
+        }
         return content;
+    }
     if (!TJson::accept(*content)) {
         why = "skin " + path +
               " is neither a component stream (one starts with TPF0) nor a JSON skin description";
         return std::nullopt;
     }
-    return CompileDescriptionText(*content, path, why);
+    return CompileDescriptionText(*content, path, why, allowUnknownNames);
 }
 
-bool PackSkinCompile(const std::string& jsonPath, const std::string& out, std::string& why) {
-    auto stream = CompileSkinDescription(jsonPath, why);
+bool PackSkinCompile(const std::string& jsonPath, const std::string& out, std::string& why,
+                     bool allowUnknownNames) {
+    auto stream = CompileSkinDescription(jsonPath, why, allowUnknownNames);
     return stream && WriteFileAtomically(out, *stream, 0644, &why);
 }
 

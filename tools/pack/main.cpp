@@ -7,8 +7,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,10 +32,15 @@ Run 'tarn-pack COMMAND --help' for the options of a command.
 
 constexpr const char* kBuildUsage =
     R"(Usage: tarn-pack build --base EXE --config OPERATOR.json [--skin FILE]
-                       [--kit32 ZIP] [--kit64 ZIP] --out OUT
+                       [--kit32 ZIP] [--kit64 ZIP] [--drop-signature] [--allow-unknown]
+                       --out OUT
 
 Writes OUT: a copy of EXE followed by the skin, the enciphered configuration record, the repair
 kits and the trailer. OUT keeps the file mode of EXE.
+
+EXE must be an unbranded launcher: a branded one is refused, as a second record would only
+stack behind the first. Brand first and code-sign after: data appended to a signed file make
+its signature invalid, so a signed EXE is refused unless --drop-signature is given.
 
   --base EXE        the launcher executable to brand
   --config FILE     operator configuration: a JSON object with the record's fields by name
@@ -42,9 +50,15 @@ kits and the trailer. OUT keeps the file mode of EXE.
                     sdkAppid, sdkAppkey, sdkChannel); a missing text is empty, a missing
                     number 0
   --skin FILE       the skin: a component stream (it starts with TPF0) or a skin description
-                    (JSON, its images next to it); none by default
+                    (JSON, its images next to it); none by default. It is refused when a
+                    picture does not decode, a class or property is unknown to the launcher
+                    or an integer is out of its property's range
+  --allow-unknown   let skin class and property names pass that the launcher does not know
+                    (it skips them); pictures and integers are checked all the same
   --kit32 ZIP       repair kit for 32-bit systems; none by default
   --kit64 ZIP       repair kit for 64-bit systems; none by default
+  --drop-signature  brand a code-signed EXE anyway: its signature is removed and OUT is
+                    unsigned (sign OUT afterwards)
   --out OUT         the branded launcher to write
   --help            show this help
 )";
@@ -52,7 +66,8 @@ kits and the trailer. OUT keeps the file mode of EXE.
 constexpr const char* kInspectUsage = R"(Usage: tarn-pack inspect FILE
 
 Prints one JSON object: every configuration field, nSkinOffset, nSkinSize, the trailer
-(FileSize, K32, K64, Flag), whether the file is code-signed ("signed"), the distance D between
+(FileSize, K32, K64, Flag), whether the file carries a code signature that covers it ("signed";
+"signatureInvalidated" is added when data were appended after signing), the distance D between
 the trailer and the end of the file, and the FileDescription and FileVersion that the file
 carries (a PE version resource, or the program note of a Tarnwick launcher). Exits with status 1 when FILE carries no readable record.
 
@@ -74,13 +89,17 @@ Commands:
 Run 'tarn-pack skin COMMAND --help' for the options of a command.
 )";
 
-constexpr const char* kSkinCompileUsage = R"(Usage: tarn-pack skin compile SKIN.json --out SKIN.tpf
+constexpr const char* kSkinCompileUsage =
+    R"(Usage: tarn-pack skin compile SKIN.json --out SKIN.tpf [--allow-unknown]
 
 Compiles a skin description into a component stream. Images named in the description are read
 from the description's folder. A description that decompile wrote compiles to the very stream it
-came from.
+came from. A skin is refused when a picture does not decode, a class or property is unknown to
+the launcher (the nearest known name is suggested) or an integer is out of its property's range.
 
   --out FILE        the component stream to write
+  --allow-unknown   let class and property names pass that the launcher does not know (it
+                    skips them); pictures and integers are checked all the same
   --help            show this help
 )";
 
@@ -136,6 +155,18 @@ int UsageError(const std::string& message, const char* usage) {
     return 2;
 }
 
+// The first of the named paths that is a folder where a file is wanted, as a usage error.
+std::optional<int>
+FolderGivenForFile(std::initializer_list<std::pair<std::string, const std::string*>> paths,
+                   const char* usage) {
+    for (const auto& [what, path] : paths) {
+        std::error_code ignored;
+        if (!path->empty() && std::filesystem::is_directory(*path, ignored))
+            return UsageError(what + " " + *path + " is a folder; give a file", usage);
+    }
+    return std::nullopt;
+}
+
 int RunBuild(const std::vector<std::string>& args) {
     if (WantsHelp(args)) {
         std::cout << kBuildUsage;
@@ -146,6 +177,11 @@ int RunBuild(const std::vector<std::string>& args) {
         {"--base", &options.Base},   {"--config", &options.Config}, {"--skin", &options.Skin},
         {"--kit32", &options.Kit32}, {"--kit64", &options.Kit64},   {"--out", &options.Out}};
     for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--drop-signature" || args[i] == "--allow-unknown") {
+            (args[i] == "--drop-signature" ? options.DropSignature
+                                           : options.AllowUnknownSkinNames) = true;
+            continue;
+        }
         auto flag = flags.find(args[i]);
         if (flag == flags.end())
             return UsageError("unknown argument '" + args[i] + "'", kBuildUsage);
@@ -156,22 +192,34 @@ int RunBuild(const std::vector<std::string>& args) {
     for (const char* required : {"--base", "--config", "--out"})
         if (flags.at(required)->empty())
             return UsageError(std::string(required) + " is required", kBuildUsage);
+    if (auto refused = FolderGivenForFile({{"--base", &options.Base},
+                                           {"--config", &options.Config},
+                                           {"--skin", &options.Skin},
+                                           {"--kit32", &options.Kit32},
+                                           {"--kit64", &options.Kit64},
+                                           {"--out", &options.Out}},
+                                          kBuildUsage))
+        return *refused;
     std::string why;
     if (!tarn::PackBuild(options, why))
         return Fail(why);
     return 0;
 }
 
-// One input file and --out.
-int RunSkinCommand(const std::vector<std::string>& args, const char* usage,
-                   bool (*command)(const std::string&, const std::string&, std::string&)) {
+// One input file and --out; allowUnknown, when given, takes --allow-unknown.
+int RunSkinCommand(
+    const std::vector<std::string>& args, const char* usage,
+    const std::function<bool(const std::string&, const std::string&, std::string&)>& command,
+    bool* allowUnknown = nullptr) {
     if (WantsHelp(args)) {
         std::cout << usage;
         return 0;
     }
     std::string input, out;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--out") {
+        if (allowUnknown && args[i] == "--allow-unknown") {
+            *allowUnknown = true;
+        } else if (args[i] == "--out") {
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return UsageError("--out needs a value", usage);
             out = args[++i];
@@ -185,6 +233,8 @@ int RunSkinCommand(const std::vector<std::string>& args, const char* usage,
         return UsageError("no input file given", usage);
     if (out.empty())
         return UsageError("--out is required", usage);
+    if (auto refused = FolderGivenForFile({{"the input", &input}}, usage))
+        return *refused;
     std::string why;
     if (!command(input, out, why))
         return Fail(why);
@@ -195,8 +245,15 @@ int RunSkin(const std::vector<std::string>& args) {
     if (args.empty())
         return UsageError("skin needs a command", kSkinUsage);
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args.front() == "compile")
-        return RunSkinCommand(rest, kSkinCompileUsage, tarn::PackSkinCompile);
+    if (args.front() == "compile") {
+        bool allowUnknown = false;
+        return RunSkinCommand(
+            rest, kSkinCompileUsage,
+            [&allowUnknown](const std::string& input, const std::string& out, std::string& why) {
+                return tarn::PackSkinCompile(input, out, why, allowUnknown);
+            },
+            &allowUnknown);
+    }
     if (args.front() == "decompile")
         return RunSkinCommand(rest, kSkinDecompileUsage, tarn::PackSkinDecompile);
     if (args.front() == "extract")
@@ -239,6 +296,8 @@ int RunAlbum(const std::vector<std::string>& args) {
         return UsageError("no input file given", kAlbumUsage);
     if (options.Out.empty())
         return UsageError("--out is required", kAlbumUsage);
+    if (auto refused = FolderGivenForFile({{"the input", &options.Input}}, kAlbumUsage))
+        return *refused;
     std::string why;
     if (!tarn::PackAlbum(options, why))
         return Fail(why);
@@ -252,6 +311,8 @@ int RunInspect(const std::vector<std::string>& args) {
     }
     if (args.size() != 1)
         return UsageError("inspect takes exactly one file", kInspectUsage);
+    if (auto refused = FolderGivenForFile({{"the input", &args[0]}}, kInspectUsage))
+        return *refused;
     std::string why;
     auto json = tarn::PackInspect(args[0], why);
     if (!json)

@@ -35,6 +35,10 @@ TFRMChangePWD::TFRMChangePWD(IuAccountRequests& requests, QWidget* parent)
     connect(FBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+bool TFRMChangePWD::AwaitsAnswer() const {
+    return isVisible() && !FBtnOK->isEnabled();
+}
+
 void TFRMChangePWD::EnableOkButton() {
     FBtnOK->setEnabled(true);
 }

@@ -16,6 +16,9 @@ public:
     explicit TFRMChangePWD(IuAccountRequests& requests, QWidget* parent = nullptr);
 
     void EnableOkButton();
+    // Open with its request sent and not yet answered: the OK button stays disabled from the
+    // press until the answer re-enables it.
+    bool AwaitsAnswer() const;
 
     void done(int result) override;
 

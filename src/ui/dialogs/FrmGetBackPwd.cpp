@@ -48,6 +48,10 @@ void TfrmGetBackPwd::SetAnswerTimeLimit(std::chrono::milliseconds limit) {
     FAnswerTimer->setInterval(limit);
 }
 
+bool TfrmGetBackPwd::AwaitsAnswer() const {
+    return isVisible() && !FBtnOK->isEnabled();
+}
+
 void TfrmGetBackPwd::EnableOkButton() {
     FAnswerTimer->stop();
     FBtnOK->setEnabled(true);

@@ -21,6 +21,9 @@ public:
     void EnableOkButton();
     // How long a sent recovery waits for the gate's answer before the player is told.
     void SetAnswerTimeLimit(std::chrono::milliseconds limit);
+    // Open with its request sent and not yet answered: the OK button stays disabled from the
+    // press until the answer re-enables it.
+    bool AwaitsAnswer() const;
 
     void done(int result) override;
 

@@ -73,6 +73,10 @@ void TFrmNewAccount::Initializa() {
     FBtnCancel->setEnabled(true);
 }
 
+bool TFrmNewAccount::AwaitsAnswer() const {
+    return isVisible() && !FSbOK->isEnabled();
+}
+
 void TFrmNewAccount::EnableOkButton() {
     FSbOK->setEnabled(true);
 }

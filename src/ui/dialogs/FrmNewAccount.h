@@ -17,6 +17,9 @@ public:
     // Enables both buttons; called before each showing.
     void Initializa();
     void EnableOkButton();
+    // Open with its request sent and not yet answered: the OK button stays disabled from the
+    // press until the answer re-enables it.
+    bool AwaitsAnswer() const;
 
     void done(int result) override;
 
