@@ -33,6 +33,7 @@ constexpr int kStartupPassMs = 10;
 constexpr int kCountdownMs = 1000;
 constexpr int kIdleMs = 10;
 constexpr int kScanPollMs = 3000;
+constexpr int kListRetryMs = 30000;
 
 QTimer* MakeTimer(QObject* owner, int intervalMs) {
     auto* timer = new QTimer(owner);
@@ -71,6 +72,7 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     FLaunchFlow = std::make_unique<TLaunchFlow>(*this, FExePath);
     DisplayState().SelectedServerId = 0;
     FAtCheckVer = true;
+    FListRetryMs = kListRetryMs;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     FTimer = MakeTimer(this, kStartupPassMs);
@@ -230,16 +232,30 @@ void TuClientApp::StartupPass() {
     ReadExeInfo(record, FExePath);
     const TListAddresses addresses{record.ServerListURL, record.ServerListURL2,
                                    record.ServerListURL3};
-    StartWorker([this, addresses] {
+    // Local test mode has nothing to wait for; the list service may come back.
+    const bool retryable = !addresses.Gateway.empty() && addresses.Gateway != "local";
+    StartWorker([this, addresses, retryable] {
         const bool listsObtained =
             FListRetrieval->CheckServerInfo(addresses, [this](bool obtained) {
                 RunOnUi([this, obtained] { BeginListPasses(obtained); });
             });
         if (!FClosing)
             QMetaObject::invokeMethod(
-                this, [this, listsObtained] { FinishStartupPass(listsObtained); },
+                this,
+                [this, listsObtained, retryable] {
+                    FinishStartupPass(listsObtained);
+                    if (!listsObtained && retryable)
+                        RetryListsLater();
+                },
                 Qt::QueuedConnection);
     });
+}
+
+void TuClientApp::RetryListsLater() {
+    const int seconds = FListRetryMs / 1000;
+    Print(TMessageType::mtError,
+          QStringLiteral("无法连接服务器列表，请检查网络；%1秒后自动重试...").arg(seconds));
+    QTimer::singleShot(FListRetryMs, this, &TuClientApp::StartupPass);
 }
 
 void TuClientApp::BeginListPasses(bool listsObtained) {

@@ -150,6 +150,9 @@ private:
     void FinishStartupPass(bool listsObtained);
     // The end of the start-up pass; the launcher ends when it must not go on (its own update).
     void EndStartupPass(bool goOn);
+    // No list service answered and no cached list stood in: says so and runs the pass again
+    // after the retry delay.
+    void RetryListsLater();
     TLaunchHooks UpdateLaunchHooks();
     // Runs work beside the window; workers are joined when the object goes.
     void StartWorker(std::function<void()> work);
@@ -170,6 +173,7 @@ private:
 
     std::string FExePath;
     bool FAtCheckVer = true;
+    int FListRetryMs = 0;
     bool FTryConnecting = false;
     bool FConnected = false;
     bool FNeedTokenID = false;

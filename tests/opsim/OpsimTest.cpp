@@ -223,6 +223,10 @@ TEST_F(OpsimTest, GateRepliesFollowAnAnsweredHandshake) {
     EXPECT_EQ(locked->Recog, -2);
     EXPECT_TRUE(messages[1].ends_with("rest"));
     EXPECT_TRUE(FOpsim.SawLine("handshake answered (frame digit 0), 2 replies sent"));
+
+    // What comes after the handshake is shown, unprintable bytes escaped.
+    gate.Send(std::string("#1hello\n\x01!"));
+    EXPECT_TRUE(FOpsim.SawLine("received 10 bytes: #1hello\\x0a\\x01!"));
 }
 
 TEST_F(OpsimTest, GateClosesOnAWrongAnswer) {

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -369,6 +370,31 @@ TEST_F(LaunchFlowTest, ServerListPassesWaitForTheServerListThatArrives) {
         << "the update item was never requested";
     EXPECT_EQ(test::ReadFile(FFolder / "items/plugin.dat"), "plugin bytes");
     EXPECT_TRUE(opsim.SawLine("GET /items/plugin.dat 200"));
+}
+
+// With no list service answering and no cached list, the player is told, and the launcher asks
+// again by itself.
+TEST_F(LaunchFlowTest, NoListServiceIsReportedAndAskedAgain) {
+    test::TOpsimProcess opsim(nlohmann::json{
+        {"gateway",
+         {{"path", "/gateway"}, {"data", nlohmann::json::array()}, {"failure", "down"}}}});
+    const std::string launcher = BrandLauncher(FFolder, 4714, opsim.Origin() + "/gateway");
+    MakeApp(launcher);
+    FApp->SetListRetryDelay(300);
+    QStringList shown;
+    QObject::connect(FApp.get(), &TuClientApp::StatusShown,
+                     [&] { shown << FForm->findChild<QLabel*>("info")->text(); });
+    const auto gatewayRequests = [&] {
+        const std::vector<std::string> lines = opsim.Lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("http GET /gateway");
+        });
+    };
+    FApp->Open();
+    // One pass asks the unreachable gateway four times; more means the pass ran again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gatewayRequests() > 4; }, 30000))
+        << "the lists were not asked for again";
+    EXPECT_TRUE(shown.filter("秒后自动重试").size() > 0) << shown.join("|").toStdString();
 }
 
 } // namespace

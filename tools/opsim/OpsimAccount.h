@@ -23,7 +23,7 @@ struct TOpsimAccountUser {
     std::string Password;
     std::string Phone;  // the number a phone-code login names instead of the account
     std::string UserId; // "user_id" of its logins
-    int IsReal = 1;
+    int IsReal = 0; // 0 lets the login start the game
     bool WithExt = true;              // whether login replies carry "ext"
     nlohmann::ordered_json SmallList; // the sub-accounts as sent; null: no "small_list"
 };

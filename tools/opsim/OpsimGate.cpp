@@ -47,6 +47,26 @@ void SetReceiveWait(int fd, time_t seconds) {
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
 }
 
+// What a peer sent, printable on one output line: other bytes as \xNN, at most 256 shown.
+std::string PrintableBytes(std::string_view bytes) {
+    constexpr size_t kShown = 256;
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const char c : bytes.substr(0, kShown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            text += c;
+        } else {
+            text += "\\x";
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 15];
+        }
+    }
+    if (bytes.size() > kShown)
+        text += "...";
+    return text;
+}
+
 std::string PeerText(const sockaddr_in& address) {
     char host[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &address.sin_addr, host, sizeof host);
@@ -196,11 +216,13 @@ void TOpsimGate::Serve(TConnection& connection) {
             ++sent;
     Print(connection.Peer, "handshake answered (frame digit " + answer.substr(0, 1) + "), " +
                                std::to_string(sent) + " replies sent");
-    // The launcher sends nothing more; whatever comes is read and dropped until it closes.
+    // The launcher sends nothing more after its answer; whatever comes is shown, so that a
+    // tester sees what a launcher would say to the gate.
     SetReceiveWait(fd, 0);
     char buffer[512];
-    while (Receive(fd, buffer, sizeof buffer) > 0) {
-    }
+    for (ssize_t n; (n = Receive(fd, buffer, sizeof buffer)) > 0;)
+        Print(connection.Peer, "received " + std::to_string(n) +
+                                   " bytes: " + PrintableBytes({buffer, static_cast<size_t>(n)}));
     if (!FStopping)
         Print(connection.Peer, "closed by the peer");
 }
