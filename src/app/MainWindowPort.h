@@ -95,6 +95,10 @@ public:
     // Whether the information label has room for the whole text.
     virtual bool StatusFits(const QString& /*text*/) const { return true; }
     virtual void SetServerTreeEnabled(bool /*enabled*/) {}
+    // A message that stays in view while the status line moves on (why an update pass failed):
+    // on a second information label, which ShowStatus then leaves alone, or, in a skin with
+    // one, as the status label's hint. An empty message takes it away.
+    virtual void ShowStandingNotice(uint32_t /*colour*/, const QString& /*message*/) {}
 };
 
 } // namespace tarn

@@ -4,6 +4,7 @@
 #include "app/MainWindowPort.h"
 #include "app/ProcessState.h"
 #include "config/AppendedData.h"
+#include "launch/GameFamily.h"
 #include "log/LogText.h"
 #include "platform/Executable.h"
 #include "serverlist/GameType.h"
@@ -11,6 +12,7 @@
 #include "update/UpdateTool.h"
 
 #include <QCoreApplication>
+#include <filesystem>
 
 namespace tarn {
 namespace {
@@ -30,6 +32,15 @@ std::unique_ptr<TServerInfo> UpdateSnapshot(const TServerInfo& info) {
     copy->FLoginVerKind = info.FLoginVerKind;
     copy->FLoginVerFile = info.FLoginVerFile;
     return copy;
+}
+
+// The client the player can start, whatever an update pass left undone.
+bool ClientExecutablePresent() {
+    const std::string folder = ClientFolder();
+    std::error_code error;
+    return !folder.empty() &&
+           std::filesystem::is_regular_file(
+               folder + std::string(GameFamilyOf(GameType()).ClientExecutable), error);
 }
 
 } // namespace
@@ -106,6 +117,8 @@ void TUpdateFlow::OpenDown(bool bo360) {
     FShared.JobCount = 0;
     FShared.PassFailed = false;
     FShared.SetStatusText({});
+    if (window)
+        window->ShowStandingNotice(kColourRed, {});
     FMirror = TDownMirror();
     FWorker = std::make_unique<TDownLoads>(FShared, Environment(), bo360, false);
     FWorkerThread = std::thread([worker = FWorker.get()] { worker->Execute(); });
@@ -142,12 +155,23 @@ void TUpdateFlow::FinishPass() {
     if (FWorkerThread.joinable())
         FWorkerThread.join();
     FWorker.reset();
-    if (IuMainWindow* window = FApp.MainForm())
+    IuMainWindow* window = FApp.MainForm();
+    if (window)
         window->SetServerTreeEnabled(true);
     // A server list that arrived during the pass found the tree switched off and left the
-    // chosen server unprobed; the splash timer probes it now. After a failed pass the status
-    // line keeps saying why (the probe would replace it); choosing a server still probes it.
-    if (!FShared.PassFailed && !FApp.Connected() && !FApp.TryConnecting())
+    // chosen server unprobed; the splash timer probes it now. After a failed pass the installed
+    // client can still be played, so the server is probed too, and the reason stays in view
+    // beside the status line the probe takes over. Without a client the status line keeps
+    // saying why; choosing a server still probes it.
+    const bool failed = FShared.PassFailed;
+    if (failed && !ClientExecutablePresent())
+        return;
+    if (failed && window) {
+        const std::string why = FShared.GetStatusText();
+        LogFormat("the update pass failed, the installed client stays playable: %s", why.c_str());
+        window->ShowStandingNotice(kColourRed, QString::fromStdString(why));
+    }
+    if (!FApp.Connected() && !FApp.TryConnecting())
         FApp.AutoConnectPending = true;
 }
 

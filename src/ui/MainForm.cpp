@@ -308,7 +308,7 @@ void TMainForm::moveEvent(QMoveEvent* event) {
 
 void TMainForm::ShowStatus(uint32_t colour, const QString& message) {
     for (QWidget* component : FComponents) {
-        if (auto* label = dynamic_cast<TuInfLable*>(component)) {
+        if (auto* label = dynamic_cast<TuInfLable*>(component); label && label != FNoticeLabel) {
             label->SetTextColour(colour);
             label->setText(message);
         }
@@ -436,6 +436,27 @@ bool TMainForm::StatusFits(const QString& text) const {
 void TMainForm::SetServerTreeEnabled(bool enabled) {
     if (TreeView)
         TreeView->setEnabled(enabled);
+}
+
+void TMainForm::ShowStandingNotice(uint32_t colour, const QString& message) {
+    FNoticeLabel = nullptr;
+    if (FStatusHint && FTuInfLable)
+        FTuInfLable->setToolTip(*FStatusHint);
+    FStatusHint.reset();
+    if (message.isEmpty() || !FTuInfLable)
+        return;
+    for (QWidget* component : FComponents)
+        if (auto* label = dynamic_cast<TuInfLable*>(component); label && label != FTuInfLable) {
+            FNoticeLabel = label;
+            break;
+        }
+    if (FNoticeLabel) {
+        FNoticeLabel->SetTextColour(colour);
+        FNoticeLabel->setText(message);
+        return;
+    }
+    FStatusHint = FTuInfLable->toolTip();
+    FTuInfLable->setToolTip(message);
 }
 
 bool TMainForm::ServerTreeEnabled() const {

@@ -106,6 +106,7 @@ public:
     void SetAllProgress(int64_t max, int64_t position) override;
     bool StatusFits(const QString& text) const override;
     void SetServerTreeEnabled(bool enabled) override;
+    void ShowStandingNotice(uint32_t colour, const QString& message) override;
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -133,6 +134,8 @@ private:
     TFRMChangePWD* FChangePwd = nullptr;
     TfrmGetBackPwd* FGetBackPwd = nullptr;
     std::vector<QWidget*> FComponents;
+    TuInfLable* FNoticeLabel = nullptr; // the information label a standing notice holds
+    std::optional<QString> FStatusHint; // the status label's own hint while a notice replaces it
 };
 
 // Where a dialog's top-left goes to sit centred over the window.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -50,6 +51,26 @@ std::string UnpackingMarker(const std::string& archive) {
     return archive + ".unpacking";
 }
 
+std::string UnfinishedJobText(const TDownLoadFile& job) {
+    switch (job.FFailure) {
+    // The server, not the player's disk it would have filled, is named as the cause.
+    case TJobFailure::jfOversized:
+        return "更新未完成：更新服务器发送的文件超出允许的大小，请联系游戏运营方";
+    case TJobFailure::jfDamaged:
+        return "更新未完成：更新包 " + job.FFileName + " 已损坏";
+    case TJobFailure::jfWrite:
+        if (IsDiskFullError(job.FWriteError))
+            return "更新未完成：磁盘空间不足，请清理磁盘后重新打开登陆器";
+        if (job.FWriteError == EACCES || job.FWriteError == EPERM || job.FWriteError == EROFS)
+            return "更新未完成：没有权限写入客户端文件夹";
+        return "更新未完成：无法写入客户端文件夹";
+    case TJobFailure::jfNone:
+    case TJobFailure::jfTransfer:
+        break;
+    }
+    return "更新未完成，请检查网络后重新打开登陆器";
+}
+
 TKitNames KitNames(bool bo64) {
     const std::string bits = bo64 ? "64" : "32";
     return {"360compkill_" + bits + ".zip", "360compkill_" + bits,
@@ -67,7 +88,10 @@ void TDownLoadFile::DownLoad() {
             if (FDownLoadCount >= 2 || FStop)
                 return;
             FDownLoadStep = TDownLoadStep::dDownLoad;
-            HttpDownload();
+            if (!HttpDownload())
+                FFailure = FOversized         ? TJobFailure::jfOversized
+                           : FWriteError != 0 ? TJobFailure::jfWrite
+                                              : TJobFailure::jfTransfer;
             ++FDownLoadCount;
             continue;
         }
@@ -84,9 +108,11 @@ void TDownLoadFile::DownLoad() {
                 LogFormat("cannot save %s", FVersionFile.c_str());
             std::error_code ignored;
             fs::remove(marker, ignored);
+            FFailure = TJobFailure::jfNone;
             FFinish = true;
             return;
         }
+        FFailure = FWriteError != 0 ? TJobFailure::jfWrite : TJobFailure::jfDamaged;
         if (FDownLoadCount >= 2 || FStop)
             return;
         ++FDownLoadCount;
@@ -98,8 +124,7 @@ bool TDownLoadFile::HttpDownload() {
     const std::function<bool()> outer = options.Stopped;
     options.Stopped = [this, outer] { return FStop || (outer && outer()); };
     const TResumeOutcome outcome = DownloadWithResume(FUrl, FFullName, FWork, options);
-    if (outcome.WriteError != 0)
-        FWriteError = outcome.WriteError;
+    FWriteError = outcome.WriteError;
     FOversized = outcome.Oversized;
     if (!outcome.Complete()) {
         LogFormat("download %s: %s", FUrl.c_str(), outcome.Error.c_str());
@@ -112,6 +137,7 @@ bool TDownLoadFile::HttpDownload() {
 bool TDownLoadFile::UnZipTo() {
     FWork.Total = 100;
     FWork.Position = 0;
+    FWriteError = 0;
     std::string why;
     const bool done = tarn::UnZipTo(
         FFullName, FFilePath,
@@ -270,12 +296,25 @@ void TDownLoads::GetUpgrade() {
             Queue(name, folder + name, FEnvironment.WinURL + name + FEnvironment.ResVer, folder);
         }
         const THttpResponse version = FetchText(FEnvironment.WinURL + kPackageVersionFile);
-        if (version.Ok && !version.Body.empty()) {
+        const std::optional<std::string> remote =
+            version.Ok ? PublishedVersion(version.Body) : std::nullopt;
+        if (!version.Ok) {
+            LogFormat("version file: %s", version.Error.c_str());
+            // No answer is the network's fault; an error answer is the server's.
+            FVersionFailure = version.Status == 0
+                                  ? "更新未完成：无法取得版本信息，请检查网络后重新打开登陆器"
+                                  : "更新未完成：无法取得版本信息（服务器返回 " +
+                                        std::to_string(version.Status) + "）";
+        } else if (!remote) {
+            // A page in its place (a captive portal's, an error page sent with 200) is no
+            // answer: it is neither saved nor taken as "nothing to update".
+            LogFormat("version file: not a version file (%zu bytes)", version.Body.size());
+            FVersionFailure = std::string("更新未完成：版本信息无法识别：") + kPackageVersionFile;
+        } else {
             const std::string localFile = folder + kPackageVersionFile;
             const std::optional<std::string> localText = ReadWholeFile(localFile);
             const std::string local = localText ? VersionMember(*localText) : std::string();
-            const std::string remote = VersionMember(version.Body);
-            if (CheckVersionNeedUpate(local, remote)) {
+            if (CheckVersionNeedUpate(local, *remote)) {
                 TDownLoadFile& patch =
                     Queue(kPatchPackage, folder + kPatchPackage,
                           FEnvironment.WinURL + kPatchPackage + FEnvironment.ResVer, folder);
@@ -284,8 +323,6 @@ void TDownLoads::GetUpgrade() {
             } else if (!WriteFileAtomically(localFile, version.Body, 0644)) {
                 LogFormat("cannot save %s", localFile.c_str());
             }
-        } else if (!version.Ok) {
-            LogFormat("version file: %s", version.Error.c_str());
         }
     } catch (const std::exception& error) {
         LogFormat("GetUpgrade: %s", error.what());
@@ -299,10 +336,12 @@ void TDownLoads::GetUpgrade360() {
     const std::string& home = FEnvironment.LauncherFolder;
     try {
         const THttpResponse version = FetchText(FEnvironment.WinURL + kit.VersionFile);
-        if (version.Ok && !version.Body.empty()) {
+        const std::optional<std::string> remote =
+            version.Ok ? PublishedVersion(version.Body) : std::nullopt;
+        if (remote) {
             const std::optional<std::string> localText = ReadWholeFile(home + kit.VersionFile);
             const std::string local = localText ? VersionMember(*localText) : std::string();
-            if (CheckVersionNeedUpate(local, VersionMember(version.Body))) {
+            if (CheckVersionNeedUpate(local, *remote)) {
                 TDownLoadFile& job =
                     Queue(kit.Archive, home + kit.Archive, FEnvironment.WinURL + kit.Archive,
                           home + kit.Folder + "/");
@@ -351,15 +390,10 @@ void TDownLoads::StartInOne() {
     const auto unfinished = std::find_if(FFileList.begin(), FFileList.end(),
                                          [](const auto& job) { return !job->FFinish; });
     std::string status = "更新完成...";
-    if (unfinished != FFileList.end() && !FStopped) {
-        // A job left unfinished is said so, with a full disk named as the cause.
-        // A server that sends more than it announced or than any package may hold is named as
-        // the cause, not the player's disk that it would have filled.
-        status = (*unfinished)->FOversized
-                     ? "更新未完成：更新服务器发送的文件超出允许的大小，请联系游戏运营方"
-                 : IsDiskFullError((*unfinished)->FWriteError)
-                     ? "更新未完成：磁盘空间不足，请清理磁盘后重新打开登陆器"
-                     : "更新未完成，请检查网络后重新打开登陆器";
+    if (!FStopped && (unfinished != FFileList.end() || !FVersionFailure.empty())) {
+        // An unfinished job is the first thing to mend; a pass that could not learn the
+        // published version cannot say the client is up to date either.
+        status = unfinished != FFileList.end() ? UnfinishedJobText(**unfinished) : FVersionFailure;
         FShared.PassFailed = true;
     }
     FShared.SetStatusText(status);

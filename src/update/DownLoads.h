@@ -28,6 +28,15 @@ enum TDownState : int {
 
 class TDownLoadFile;
 
+// Why a job was left unfinished, so that the pass names the cause the player can act on.
+enum class TJobFailure {
+    jfNone,
+    jfTransfer,  // the package could not be fetched
+    jfDamaged,   // fetched, but it does not unpack (damaged, or entries aimed outside the folder)
+    jfWrite,     // the disk refused a write (FWriteError says why)
+    jfOversized, // the server sent, or announced, more than the file may hold
+};
+
 // What the worker and the window's mirror share: plain atomics, and the status text under its
 // lock.
 class TDownShared {
@@ -97,6 +106,7 @@ public:
     bool FDownFinish = false;
     int FWriteError = 0;     // the system's error number of the last failed write to disk
     bool FOversized = false; // the server sent, or announced, more than a file may hold
+    TJobFailure FFailure = TJobFailure::jfNone; // of the last failed step
 
 private:
     const TDownEnvironment& FEnvironment;
@@ -145,6 +155,8 @@ private:
     std::vector<std::unique_ptr<TDownLoadFile>> FFileList;
     std::vector<std::string> FConfigFileList; // stays empty
     std::unique_ptr<TFileLock> FClientLock;   // held for the rest of a client-package pass
+    // Why the package version could not be learnt this pass; empty when it was.
+    std::string FVersionFailure;
     std::atomic<bool> FTerminated = false;
     std::atomic<bool> FStopped = false;
 };
@@ -161,6 +173,9 @@ inline constexpr char kClientUpdateLock[] = "tarnwick-update.lock";
 // full) leaves it, so the next pass unpacks the archive again instead of taking the client as
 // complete.
 std::string UnpackingMarker(const std::string& archive);
+
+// What the status line says at the end of a pass whose job was left unfinished.
+std::string UnfinishedJobText(const TDownLoadFile& job);
 
 // Names of the first-aid kit for a variant.
 struct TKitNames {

@@ -38,20 +38,20 @@ std::string DownloadLine(const std::string& name, int64_t position, int64_t tota
     return line;
 }
 
-void TDownMirror::Measure(int64_t position, int64_t nowMs) {
-    if (FSampleAt < 0 || position < FSamplePosition) {
+void TDownMirror::Measure(int64_t received, int64_t nowMs) {
+    if (FSampleAt < 0 || received < FSamplePosition) {
         FSampleAt = nowMs;
-        FSamplePosition = position;
+        FSamplePosition = received;
         return;
     }
     const int64_t elapsed = nowMs - FSampleAt;
     if (elapsed < kSampleMs)
         return;
-    const double rate = static_cast<double>(position - FSamplePosition) * 1000.0 / elapsed;
+    const double rate = static_cast<double>(received - FSamplePosition) * 1000.0 / elapsed;
     // A smoothed rate keeps the time left from jumping with every sample.
     FBytesPerSecond = FBytesPerSecond > 0 ? 0.7 * FBytesPerSecond + 0.3 * rate : rate;
     FSampleAt = nowMs;
-    FSamplePosition = position;
+    FSamplePosition = received;
 }
 
 TMirrorFrame TDownMirror::Tick(TDownShared& shared, int64_t nowMs) {
@@ -76,7 +76,9 @@ TMirrorFrame TDownMirror::Tick(TDownShared& shared, int64_t nowMs) {
                 FSampleAt = -1;
                 FBytesPerSecond = 0;
             }
-            Measure(position, nowMs);
+            // Only what this transfer brings counts: a resumed start begins with the earlier
+            // part of the file already on disk.
+            Measure(job->FWork.Received, nowMs);
             frame.Text = DownloadLine(job->FFileName, position, total, FBytesPerSecond, true);
             frame.ShortText = DownloadLine(job->FFileName, position, total, 0, false);
             frame.Colour = FColour = kColourYellow;

@@ -37,7 +37,8 @@ public:
     TMirrorFrame Tick(TDownShared& shared, int64_t nowMs);
 
 private:
-    void Measure(int64_t position, int64_t nowMs);
+    // Samples the bytes the transfer has brought; a count that goes down starts a new sample.
+    void Measure(int64_t received, int64_t nowMs);
 
     int64_t FSampleAt = -1;
     int64_t FSamplePosition = 0;

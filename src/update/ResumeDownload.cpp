@@ -168,6 +168,7 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
         } else {
             return true; // not a body for the file: it stays in memory
         }
+        counters.Received = 0;
         if (!out) {
             refuseWrite();
             return false;
@@ -192,6 +193,7 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
             return false;
         }
         counters.Position += static_cast<int64_t>(chunk.size());
+        counters.Received += static_cast<int64_t>(chunk.size());
         return true;
     };
     http.OnProgress = [&](uint64_t, uint64_t) { return !(options.Stopped && options.Stopped()); };

@@ -13,6 +13,9 @@ namespace tarn {
 struct TTransferCounters {
     std::atomic<int64_t> Position = 0; // bytes of the file on disk so far
     std::atomic<int64_t> Total = 0;    // size of the whole file; 0 while unknown
+    // Bytes the running response has brought, without what an earlier one left on disk: the
+    // measure of this transfer's speed.
+    std::atomic<int64_t> Received = 0;
 };
 
 struct TResumeOptions {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,12 @@ namespace tarn {
 // (empty remote parts skipped, a part that is not a number counts as 0, a missing local part
 // as 0), and the first remote part above its local part answers true.
 bool CheckVersionNeedUpate(std::string_view local, std::string_view remote);
+
+// The version a fetched version file publishes: its "version" member when the text is a JSON
+// object whose member is a non-empty text (or a number, as the launcher writes for the
+// first-aid kit). nullopt for anything else, such as a captive portal's page served in its
+// place, which must neither be saved nor taken as an answer.
+std::optional<std::string> PublishedVersion(std::string_view text);
 
 // The "version" member of a version file's JSON text, a number read as its decimal text; empty
 // when the text is not a JSON object or has no such member.

@@ -58,9 +58,14 @@ protected:
         ClientFolder().clear();
     }
 
-    // Starts the download host on a scenario and the launcher beside it.
-    void Serve(const json& scenario) {
+    // Starts the download host on a scenario and the launcher beside it. The host always
+    // publishes a version file and its patch, which a pass needs to end as done.
+    void Serve(json scenario) {
         Close();
+        WriteFile(FSite + "/version.txt", R"({"version":"1.0"})");
+        test::WriteZip(FSite + "/patch.zip", {{"patch.txt", "patched"}});
+        scenario["files"]["/client/mod_brisk_version.txt"] = {{"file", FSite + "/version.txt"}};
+        scenario["downloads"]["/client/mod_brisk_patch.zip"] = {{"file", FSite + "/patch.zip"}};
         FOpsim = std::make_unique<test::TOpsimProcess>(scenario);
         FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
         FApp->ServerInfo().Modinfo().ModeItemAray.winURL = FOpsim->Origin() + "/client/";
@@ -150,6 +155,8 @@ TEST_F(DownloadFaultTest, InterruptedTransfersResumeToTheServedBytes) {
         ServePackage(route);
 
         EXPECT_EQ(RunPass(), "更新未完成，请检查网络后重新打开登陆器");
+        // Without a client there is nothing to play: the status line keeps the failure alone.
+        EXPECT_FALSE(FApp->AutoConnectPending);
         const uintmax_t partial = fs::file_size(FClient + "/mod_brisk.zip");
         EXPECT_GT(partial, 0u);
         EXPECT_LT(partial, fs::file_size(FPackage));
@@ -188,17 +195,23 @@ TEST_F(DownloadFaultTest, ACorruptPackageFailsAndTheNextGoodOneInstalls) {
     WriteFile(FPackage, damaged);
     ServePackage(json::object());
 
-    EXPECT_EQ(RunPass(), "更新未完成，请检查网络后重新打开登陆器");
+    const QString damagedText = "更新未完成：更新包 mod_brisk.zip 已损坏";
+    EXPECT_EQ(RunPass(), damagedText);
     // The entry before the damage arrived; the damaged one is not there to be taken as whole.
     EXPECT_EQ(ReadFile(FClient + "/Game.exe"), "client 1");
     EXPECT_FALSE(fs::exists(FClient + "/data.pak"));
-    // No gate probe follows to replace the failure in the status line.
-    EXPECT_FALSE(FApp->AutoConnectPending);
+    // A client is there to be played, so the server is probed; the reason stays as the status
+    // label's hint, since this skin has no second label.
+    EXPECT_TRUE(FApp->AutoConnectPending);
+    auto* label = FForm->findChild<TuInfLable*>("info");
+    EXPECT_EQ(label->toolTip(), damagedText);
 
     const std::string good = Noise(210000, 987654321u);
     PublishPackage("client 2", good);
+    FApp->AutoConnectPending = false;
     EXPECT_EQ(RunPass(), "更新完成...");
     EXPECT_TRUE(FApp->AutoConnectPending);
+    EXPECT_EQ(label->toolTip(), "");
     EXPECT_TRUE(Installed("client 2", good));
     ExpectNothingOutsideTheClient();
 }
@@ -212,7 +225,7 @@ TEST_F(DownloadFaultTest, AnEscapingZipPackageLeavesTheSentinelAlone) {
                               {"link", "", TZipEntry::Symlink, 0777, ".."},
                               {"link/sentinel.txt", "pwned"}});
     ServePackage(json::object());
-    EXPECT_EQ(RunPass(), "更新未完成，请检查网络后重新打开登陆器");
+    EXPECT_EQ(RunPass(), "更新未完成：更新包 mod_brisk.zip 已损坏");
     ExpectNothingOutsideTheClient();
     EXPECT_FALSE(fs::is_symlink(FClient + "/link"));
 }

@@ -34,9 +34,13 @@ protected:
             FData += static_cast<char>(x);
         }
         test::WriteZip(FSite / "full.zip", {{"Game.exe", "client"}, {"data.pak", FData}});
+        test::WriteZip(FSite / "patch.zip", {{"patch.txt", "patched"}});
+        test::WriteFile(FSite / "version.txt", R"({"version":"1.0"})");
         FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{
+            {"files", {{"/client/mod_brisk_version.txt", {{"file", FSite / "version.txt"}}}}},
             {"downloads",
-             {{"/client/mod_brisk.zip", {{"file", FSite / "full.zip"}, {"rateBytes", 700000}}}}}});
+             {{"/client/mod_brisk.zip", {{"file", FSite / "full.zip"}, {"rateBytes", 700000}}},
+              {"/client/mod_brisk_patch.zip", {{"file", FSite / "patch.zip"}}}}}});
         ClientFolder() = FClient.Path().string() + "/";
         Open();
     }
@@ -90,6 +94,34 @@ TEST_F(UpdateFlowTest, ClosingMidTransferLeavesAPartialFileThatTheNextStartResum
     auto* all = FForm->findChild<TuProgressBar*>("all");
     EXPECT_EQ(all->value(), all->maximum());
     EXPECT_EQ(label->text(), "更新完成...");
+}
+
+// A pass that fails with the client in place leaves a playable launcher: the server is probed as
+// after any pass, and the reason stays on the skin's second information label, which the probe's
+// status lines leave alone.
+TEST_F(UpdateFlowTest, AFailedPassWithAClientProbesAndKeepsTheReasonInView) {
+    Close();
+    FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
+    // The host has no version file.
+    FApp->ServerInfo().Modinfo().ModeItemAray.winURL = FOpsim->Origin() + "/nothing/";
+    FForm = std::make_unique<TMainForm>(*FApp, nullptr);
+    // The window binds the last information label as its status label; the other is the second.
+    FForm->LoadFromComponentStream(skin::WriteComponentStream(test::Component(
+        "TMainForm", "MainForm", {},
+        {test::Component("TuInfLable", "notice"), test::Component("TuInfLable", "status")})));
+    FApp->SetMainForm(FForm.get());
+    test::WriteFile(FClient / "Game.exe", "client");
+
+    FApp->StartRepair();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FApp->UpdateFlow().Downloading(); }, 10000));
+    const QString failure = "更新未完成：无法取得版本信息（服务器返回 404）";
+    EXPECT_TRUE(FApp->AutoConnectPending);
+    auto* status = FForm->findChild<TuInfLable*>("status");
+    auto* notice = FForm->findChild<TuInfLable*>("notice");
+    EXPECT_EQ(notice->text(), failure);
+    FApp->Print(TMessageType::mtNormal, "正在连接服务器...");
+    EXPECT_EQ(status->text(), "正在连接服务器...");
+    EXPECT_EQ(notice->text(), failure);
 }
 
 } // namespace

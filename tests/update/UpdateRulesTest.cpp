@@ -30,6 +30,13 @@ TEST(VersionCheckTest, FirstGreaterRemotePartDecides) {
     EXPECT_EQ(VersionMember(R"({"version": 0})"), "0");
     EXPECT_EQ(VersionMember("not json"), "");
     EXPECT_EQ(VersionMember(R"({"v":"1"})"), "");
+
+    // Only a real version file is an answer worth saving.
+    EXPECT_EQ(PublishedVersion(R"({"version":"1.2.3"})"), "1.2.3");
+    EXPECT_EQ(PublishedVersion(R"({"version": 2})"), "2");
+    for (const char* text : {"<html>sign in</html>", R"({"version":""})", R"({"version":true})",
+                             R"({"version":["1"]})", R"(["1.2"])", ""})
+        EXPECT_EQ(PublishedVersion(text), std::nullopt) << text;
 }
 
 TEST(UpdateToolTest, TargetPathsStayBelowTheLauncherFolder) {
