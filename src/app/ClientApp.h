@@ -132,6 +132,8 @@ public:
     // does ExitLauncher, so that nothing begun before the close acts after it.
     void BeginClosing();
     bool Closing() const { return FClosing; }
+    // How long after a start-up pass that obtained no lists the pass runs again.
+    void SetListRetryDelay(int ms) { FListRetryMs = ms; }
 
 signals:
     // The start-up pass has ended (FAtCheckVer is false from here on).

@@ -38,6 +38,35 @@ inline std::string BrandLauncher(const nlohmann::json& config, const std::filesy
     return out;
 }
 
+// The list service of a run as tarn-opsim's scenario: a gateway naming one mod list, which names
+// the server list; serverList is that list's entry ({"document": …} or {"documentFile": …}).
+inline nlohmann::json ListService(const nlohmann::json& modDocument,
+                                  const nlohmann::json& serverList) {
+    return {
+        {"gateway", {{"path", "/gateway"}, {"data", {"{http}/gsl/main/r/gsl/auth/mod_list_auth"}}}},
+        {"modLists", {{"/gsl/main/r/gsl/auth/mod_list_auth", {{"document", modDocument}}}}},
+        {"serverLists", {{"/gsl/auth/server_list_auth", serverList}}}};
+}
+
+// A mod list whose client packages come from the download host's "/client/".
+inline nlohmann::json ClientModList() {
+    return {{"modData",
+             {{{"id", "1"},
+               {"srvlist", "{http}/gsl/auth/server_list_auth"},
+               {"winURL", "{http}/client/"}}}}};
+}
+
+// A server list of one server, 青龙 (id 101) in 一区, whose gate listens on gatePort.
+inline nlohmann::json OneServerList(int gatePort) {
+    return {{"serverGroup", {{{"tag", 1}, {"name", "一区"}}}},
+            {"serverData",
+             {{{"tag", 1},
+               {"srvid", 101},
+               {"srvname", "青龙"},
+               {"srvip", "127.0.0.1"},
+               {"port", gatePort}}}}};
+}
+
 // Bytes that do not compress.
 inline std::string Noise(size_t size, uint32_t seed) {
     std::string bytes(size, '\0');

@@ -46,28 +46,11 @@ protected:
         nlohmann::json download = {{"file", FSite / "mod_brisk.zip"}};
         if (rateBytes > 0)
             download["rateBytes"] = rateBytes;
-        FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{
-            {"gateway",
-             {{"path", "/gateway"}, {"data", {"{http}/gsl/main/r/gsl/auth/mod_list_auth"}}}},
-            {"modLists",
-             {{"/gsl/main/r/gsl/auth/mod_list_auth",
-               {{"document",
-                 {{"modData",
-                   {{{"id", "1"},
-                     {"srvlist", "{http}/gsl/auth/server_list_auth"},
-                     {"winURL", "{http}/client/"}}}}}}}}}},
-            {"serverLists",
-             {{"/gsl/auth/server_list_auth",
-               {{"document",
-                 {{"serverGroup", {{{"tag", 1}, {"name", "一区"}}}},
-                  {"serverData",
-                   {{{"tag", 1},
-                     {"srvid", 101},
-                     {"srvname", "青龙"},
-                     {"srvip", "127.0.0.1"},
-                     {"port", 1}}}}}}}}}},
-            {"downloads", {{"/client/mod_brisk.zip", download}}},
-        });
+        // No gate answers: the runs are about the client folder.
+        nlohmann::json scenario =
+            test::ListService(test::ClientModList(), {{"document", test::OneServerList(1)}});
+        scenario["downloads"] = {{"/client/mod_brisk.zip", download}};
+        FOpsim = std::make_unique<test::TOpsimProcess>(scenario);
     }
 
     // A launcher of its own title and file name in the download folder, where launchers of

@@ -54,29 +54,11 @@ protected:
         FGates = std::make_unique<test::TOpsimProcess>(json{{"gates", {{"s101", json::object()}}}});
         const std::string democlient = test::ReadFile(TARN_DEMOCLIENT_PATH);
         test::WriteZip(FSite / "mod_brisk.zip", {{"Game.exe", democlient}});
-        FOpsim = std::make_unique<test::TOpsimProcess>(json{
-            {"gateway",
-             {{"path", "/gateway"}, {"data", {"{http}/gsl/main/r/gsl/auth/mod_list_auth"}}}},
-            {"modLists",
-             {{"/gsl/main/r/gsl/auth/mod_list_auth",
-               {{"document",
-                 {{"modData",
-                   {{{"id", "1"},
-                     {"srvlist", "{http}/gsl/auth/server_list_auth"},
-                     {"winURL", "{http}/client/"}}}}}}}}}},
-            {"serverLists",
-             {{"/gsl/auth/server_list_auth",
-               {{"document",
-                 {{"serverGroup", {{{"tag", 1}, {"name", "一区"}}}},
-                  {"serverData",
-                   {{{"tag", 1},
-                     {"srvid", 101},
-                     {"srvname", "青龙"},
-                     {"srvip", "127.0.0.1"},
-                     {"port", FGates->GatePort("s101")}}}}}}}}}},
-            {"downloads", {{"/client/mod_brisk.zip", {{"file", FSite / "mod_brisk.zip"}}}}},
-            {"accounts", accounts},
-        });
+        json scenario = test::ListService(
+            test::ClientModList(), {{"document", test::OneServerList(FGates->GatePort("s101"))}});
+        scenario["downloads"] = {{"/client/mod_brisk.zip", {{"file", FSite / "mod_brisk.zip"}}}};
+        scenario["accounts"] = accounts;
+        FOpsim = std::make_unique<test::TOpsimProcess>(scenario);
         test::WriteFile(FSite / "skin.json", LoginSkin().dump());
         const json config = {{"sTitle", "RunLogin"},
                              {"sAppName", "runlogin"},

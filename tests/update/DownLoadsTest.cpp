@@ -262,92 +262,92 @@ TEST_F(DownLoadsTest, APackageTooLargeForTheDiskOrTheCeilingIsNotKept) {
               }).back(),
               "更新未完成：磁盘空间不足，请清理磁盘后重新打开登陆器");
     EXPECT_EQ(fs::exists(disk / "mod_brisk.zip") ? fs::file_size(disk / "mod_brisk.zip") : 0u, 0u);
+}
 
-    // A pass that cannot learn the published version cannot call the client up to date, and a page
-    // served in the version file's place (a captive portal's) is not saved over the real one.
-    TEST_F(DownLoadsTest, AVersionFileThatCannotBeFetchedOrReadFailsThePass) {
-        WriteFile(FClient / "Game.exe", "client 1.0");
-        WriteFile(FClient / "mod_brisk_version.txt", R"({"version":"1.1"})");
-        const std::string unreadable = "更新未完成：版本信息无法识别：mod_brisk_version.txt";
-        const struct {
-            const char* Served; // nullptr: the host has no version file
-            std::string Said;
-        } cases[] = {
-            {nullptr, "更新未完成：无法取得版本信息（服务器返回 404）"},
-            {"<html><body>Please sign in to the network</body></html>", unreadable},
-            {R"({"version":""})", unreadable},
-            {R"({"release":"1.2"})", unreadable},
-            {R"(["1.2"])", unreadable},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.Served ? c.Served : "no version file");
-            if (c.Served) {
-                WriteFile(FSite / "version.txt", c.Served);
-                StartOpsim(false);
-            } else {
-                FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json::object());
-            }
-            EXPECT_EQ(RunPass().back(), c.Said);
-            EXPECT_EQ(FClosingColour, kColourRed);
-            EXPECT_FALSE(FBarsFilled);
-            EXPECT_EQ(FJobs, 0u);
-            EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.1"})");
+// A pass that cannot learn the published version cannot call the client up to date, and a page
+// served in the version file's place (a captive portal's) is not saved over the real one.
+TEST_F(DownLoadsTest, AVersionFileThatCannotBeFetchedOrReadFailsThePass) {
+    WriteFile(FClient / "Game.exe", "client 1.0");
+    WriteFile(FClient / "mod_brisk_version.txt", R"({"version":"1.1"})");
+    const std::string unreadable = "更新未完成：版本信息无法识别：mod_brisk_version.txt";
+    const struct {
+        const char* Served; // nullptr: the host has no version file
+        std::string Said;
+    } cases[] = {
+        {nullptr, "更新未完成：无法取得版本信息（服务器返回 404）"},
+        {"<html><body>Please sign in to the network</body></html>", unreadable},
+        {R"({"version":""})", unreadable},
+        {R"({"release":"1.2"})", unreadable},
+        {R"(["1.2"])", unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Served ? c.Served : "no version file");
+        if (c.Served) {
+            WriteFile(FSite / "version.txt", c.Served);
+            StartOpsim(false);
+        } else {
+            FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json::object());
         }
+        EXPECT_EQ(RunPass().back(), c.Said);
+        EXPECT_EQ(FClosingColour, kColourRed);
+        EXPECT_FALSE(FBarsFilled);
+        EXPECT_EQ(FJobs, 0u);
+        EXPECT_EQ(ReadFile(FClient / "mod_brisk_version.txt"), R"({"version":"1.1"})");
     }
+}
 
-    // Each cause the player can act on is named: a full disk, a folder they may not write to.
-    TEST(UnfinishedJobTextTest, NamesWhatStoppedTheJob) {
-        const TDownEnvironment environment;
-        TDownLoadFile job(environment, "mod_brisk.zip", "/c/mod_brisk.zip", "http://h/", "/c/");
-        const struct {
-            TJobFailure Failure;
-            int WriteError;
-            const char* Said;
-        } cases[] = {
-            {TJobFailure::jfTransfer, 0, "更新未完成，请检查网络后重新打开登陆器"},
-            {TJobFailure::jfDamaged, 0, "更新未完成：更新包 mod_brisk.zip 已损坏"},
-            {TJobFailure::jfWrite, ENOSPC, "更新未完成：磁盘空间不足，请清理磁盘后重新打开登陆器"},
-            {TJobFailure::jfWrite, EACCES, "更新未完成：没有权限写入客户端文件夹"},
-            {TJobFailure::jfWrite, EROFS, "更新未完成：没有权限写入客户端文件夹"},
-            {TJobFailure::jfWrite, EIO, "更新未完成：无法写入客户端文件夹"},
-        };
-        for (const auto& c : cases) {
-            job.FFailure = c.Failure;
-            job.FWriteError = c.WriteError;
-            EXPECT_EQ(UnfinishedJobText(job), c.Said) << c.WriteError;
-        }
+// Each cause the player can act on is named: a full disk, a folder they may not write to.
+TEST(UnfinishedJobTextTest, NamesWhatStoppedTheJob) {
+    const TDownEnvironment environment;
+    TDownLoadFile job(environment, "mod_brisk.zip", "/c/mod_brisk.zip", "http://h/", "/c/");
+    const struct {
+        TJobFailure Failure;
+        int WriteError;
+        const char* Said;
+    } cases[] = {
+        {TJobFailure::jfTransfer, 0, "更新未完成，请检查网络后重新打开登陆器"},
+        {TJobFailure::jfDamaged, 0, "更新未完成：更新包 mod_brisk.zip 已损坏"},
+        {TJobFailure::jfWrite, ENOSPC, "更新未完成：磁盘空间不足，请清理磁盘后重新打开登陆器"},
+        {TJobFailure::jfWrite, EACCES, "更新未完成：没有权限写入客户端文件夹"},
+        {TJobFailure::jfWrite, EROFS, "更新未完成：没有权限写入客户端文件夹"},
+        {TJobFailure::jfWrite, EIO, "更新未完成：无法写入客户端文件夹"},
+    };
+    for (const auto& c : cases) {
+        job.FFailure = c.Failure;
+        job.FWriteError = c.WriteError;
+        EXPECT_EQ(UnfinishedJobText(job), c.Said) << c.WriteError;
     }
+}
 
-    // A resumed transfer starts with most of the file on disk: the speed and the time left count
-    // only what this transfer brings.
-    TEST(DownMirrorTest, AResumedTransferCountsOnlyItsOwnBytes) {
-        constexpr int64_t kMiB = 1048576;
-        const TDownEnvironment environment;
-        TDownLoadFile job(environment, "a.zip", "/c/a.zip", "http://h/a.zip", "/c/");
-        TDownShared shared;
-        shared.DownState = kDownJobs;
-        shared.CurrentJob = &job;
-        shared.JobCount = 1;
-        TDownMirror mirror;
-        mirror.Tick(shared, 0); // before the answer: nothing on the counters yet
-        job.FWork.Position = 14 * kMiB;
-        job.FWork.Total = 25 * kMiB;
-        job.FWork.Received = 0;
-        mirror.Tick(shared, 30);
-        job.FWork.Position = 15 * kMiB;
-        job.FWork.Received = kMiB;
-        EXPECT_EQ(mirror.Tick(shared, 1000).Text,
-                  "正在下载 a.zip (15.00 MB/25.00 MB) 1.00 MB/s 剩余 0:10");
-    }
+// A resumed transfer starts with most of the file on disk: the speed and the time left count
+// only what this transfer brings.
+TEST(DownMirrorTest, AResumedTransferCountsOnlyItsOwnBytes) {
+    constexpr int64_t kMiB = 1048576;
+    const TDownEnvironment environment;
+    TDownLoadFile job(environment, "a.zip", "/c/a.zip", "http://h/a.zip", "/c/");
+    TDownShared shared;
+    shared.DownState = kDownJobs;
+    shared.CurrentJob = &job;
+    shared.JobCount = 1;
+    TDownMirror mirror;
+    mirror.Tick(shared, 0); // before the answer: nothing on the counters yet
+    job.FWork.Position = 14 * kMiB;
+    job.FWork.Total = 25 * kMiB;
+    job.FWork.Received = 0;
+    mirror.Tick(shared, 30);
+    job.FWork.Position = 15 * kMiB;
+    job.FWork.Received = kMiB;
+    EXPECT_EQ(mirror.Tick(shared, 1000).Text,
+              "正在下载 a.zip (15.00 MB/25.00 MB) 1.00 MB/s 剩余 0:10");
+}
 
-    TEST(DownMirrorTest, DownloadLineCarriesSpeedAndTimeLeft) {
-        EXPECT_EQ(DownloadLine("a.zip", 1048576, 3145728, 0, true),
-                  "正在下载 a.zip (1.00 MB/3.00 MB)");
-        EXPECT_EQ(DownloadLine("a.zip", 1048576, 3145728, 1048576, true),
-                  "正在下载 a.zip (1.00 MB/3.00 MB) 1.00 MB/s 剩余 0:02");
-        EXPECT_EQ(DownloadLine("a.zip", 0, 3600.0 * 2 * 1048576, 1048576, true),
-                  "正在下载 a.zip (0.00 MB/7200.00 MB) 1.00 MB/s 剩余 2:00:00");
-    }
+TEST(DownMirrorTest, DownloadLineCarriesSpeedAndTimeLeft) {
+    EXPECT_EQ(DownloadLine("a.zip", 1048576, 3145728, 0, true), "正在下载 a.zip (1.00 MB/3.00 MB)");
+    EXPECT_EQ(DownloadLine("a.zip", 1048576, 3145728, 1048576, true),
+              "正在下载 a.zip (1.00 MB/3.00 MB) 1.00 MB/s 剩余 0:02");
+    EXPECT_EQ(DownloadLine("a.zip", 0, 3600.0 * 2 * 1048576, 1048576, true),
+              "正在下载 a.zip (0.00 MB/7200.00 MB) 1.00 MB/s 剩余 2:00:00");
+}
 
 } // namespace
 } // namespace tarn
