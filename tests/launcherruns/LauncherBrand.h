@@ -7,6 +7,7 @@
 #include "PackBuild.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
+#include "update/ArchiveMaker.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -65,6 +66,18 @@ inline nlohmann::json OneServerList(int gatePort) {
                {"srvname", "青龙"},
                {"srvip", "127.0.0.1"},
                {"port", gatePort}}}}};
+}
+
+// The version file and the patch that every client-package pass asks for after the package (a
+// fresh folder takes the patch too), written into site and served beside the package.
+inline void ServeVersionAndPatch(nlohmann::json& scenario, const std::filesystem::path& site,
+                                 const std::string& resVer = {}) {
+    WriteZip(site / "patch.zip", {{"patch-notes.txt", "patch 1.0.1"}});
+    WriteFile(site / "version.txt", R"({"version":"1.0.1"})");
+    scenario["downloads"]["/client/mod_brisk_patch.zip" + resVer] = {
+        {"file", (site / "patch.zip").string()}};
+    scenario["files"]["/client/mod_brisk_version.txt"] = {
+        {"file", (site / "version.txt").string()}};
 }
 
 // Bytes that do not compress.

@@ -50,6 +50,7 @@ protected:
         nlohmann::json scenario =
             test::ListService(test::ClientModList(), {{"document", test::OneServerList(1)}});
         scenario["downloads"] = {{"/client/mod_brisk.zip", download}};
+        test::ServeVersionAndPatch(scenario, FSite.Path());
         FOpsim = std::make_unique<test::TOpsimProcess>(scenario);
     }
 

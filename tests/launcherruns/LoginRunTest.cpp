@@ -57,6 +57,7 @@ protected:
         json scenario = test::ListService(
             test::ClientModList(), {{"document", test::OneServerList(FGates->GatePort("s101"))}});
         scenario["downloads"] = {{"/client/mod_brisk.zip", {{"file", FSite / "mod_brisk.zip"}}}};
+        test::ServeVersionAndPatch(scenario, FSite.Path());
         scenario["accounts"] = accounts;
         FOpsim = std::make_unique<test::TOpsimProcess>(scenario);
         test::WriteFile(FSite / "skin.json", LoginSkin().dump());
@@ -243,8 +244,8 @@ TEST_F(LoginRunTest, ClosingDuringALoginStartsNothing) {
 TEST_F(LoginRunTest, ASuccessWithoutAUserEndsTheLoginWithAMessage) {
     Serve({{"users", {User("player", "31001", 0)}},
            {"paths", {{"/v1/login", {{"failure", "noUserId"}}}}}});
-    auto run = Start(kReady + LoginSteps("player") + "box OK\n");
-    ASSERT_TRUE(Logged("input script: line 5: pressed OK")) << Log();
+    auto run = Start(kReady + LoginSteps("player") + "box 确定\n");
+    ASSERT_TRUE(Logged("input script: line 5: pressed 确定")) << Log();
     EXPECT_EQ(LogCount("登录游戏 player"), 1u);
     EXPECT_EQ(LogCount("input script: message box"), 1u) << Log();
     EXPECT_FALSE(fs::exists(EnvPath()));

@@ -423,7 +423,7 @@ TEST_F(SkinTool, ABrandedLauncherIsReproducibleAndGivesItsSkinBack) {
     const auto brand = [&](const std::string& out, bool withSkin) {
         std::vector<std::string> args = {"build", "--base", base, "--config", config, "--out", out};
         if (withSkin)
-            args.insert(args.end(), {"--skin", description});
+            args.insert(args.end(), {"--skin", description, "--allow-unknown"});
         TRun run = RunPack(args);
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
     };
@@ -435,8 +435,12 @@ TEST_F(SkinTool, ABrandedLauncherIsReproducibleAndGivesItsSkinBack) {
     TRun extract = RunPack({"skin", "extract", first, "--out", FFolder / "extracted"});
     ASSERT_EQ(extract.ExitCode, 0) << extract.Output;
     const std::string compiled = FFolder / "skin.tpf", again = FFolder / "again.tpf";
-    ASSERT_EQ(RunPack({"skin", "compile", description, "--out", compiled}).ExitCode, 0);
-    TRun recompile = RunPack({"skin", "compile", FFolder / "extracted/skin.json", "--out", again});
+    // The rich description carries made-up property names to show they survive.
+    ASSERT_EQ(
+        RunPack({"skin", "compile", description, "--out", compiled, "--allow-unknown"}).ExitCode,
+        0);
+    TRun recompile = RunPack(
+        {"skin", "compile", FFolder / "extracted/skin.json", "--out", again, "--allow-unknown"});
     ASSERT_EQ(recompile.ExitCode, 0) << recompile.Output;
     EXPECT_EQ(test::ReadFile(again), test::ReadFile(compiled));
 

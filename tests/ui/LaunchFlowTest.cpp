@@ -19,6 +19,7 @@
 #include "opsim/OpsimProcess.h"
 #include "serverlist/GameType.h"
 #include "serverlist/ServerConnect.h"
+#include "serverlist/ServerListCache.h"
 #include "support/LoopbackServer.h"
 #include "ui/MainForm.h"
 #include "ui/controls/Edits.h"
@@ -370,6 +371,7 @@ TEST_F(LaunchFlowTest, ServerListPassesWaitForTheServerListThatArrives) {
         << "the update item was never requested";
     EXPECT_EQ(test::ReadFile(FFolder / "items/plugin.dat"), "plugin bytes");
     EXPECT_TRUE(opsim.SawLine("GET /items/plugin.dat 200"));
+    std::filesystem::remove(ServerListCachePath("LaunchFlowTest"));
 }
 
 // With no list service answering and no cached list, the player is told, and the launcher asks
@@ -379,6 +381,7 @@ TEST_F(LaunchFlowTest, NoListServiceIsReportedAndAskedAgain) {
         {"gateway",
          {{"path", "/gateway"}, {"data", nlohmann::json::array()}, {"failure", "down"}}}});
     const std::string launcher = BrandLauncher(FFolder, 4714, opsim.Origin() + "/gateway");
+    std::filesystem::remove(ServerListCachePath("LaunchFlowTest")); // no list to fall back on
     MakeApp(launcher);
     FApp->SetListRetryDelay(300);
     QStringList shown;
@@ -393,7 +396,8 @@ TEST_F(LaunchFlowTest, NoListServiceIsReportedAndAskedAgain) {
     FApp->Open();
     // One pass asks the unreachable gateway four times; more means the pass ran again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return gatewayRequests() > 4; }, 30000))
-        << "the lists were not asked for again";
+        << "the lists were not asked for again; shown: " << shown.join("|").toStdString()
+        << "; requests: " << nlohmann::json(opsim.Lines()).dump();
     EXPECT_TRUE(shown.filter("秒后自动重试").size() > 0) << shown.join("|").toStdString();
 }
 
