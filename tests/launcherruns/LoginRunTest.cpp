@@ -232,8 +232,9 @@ TEST_F(LoginRunTest, ClosingDuringALoginStartsNothing) {
                {"paths", {{"/v1/login", {{"failure", "slow"}, {"delayMs", 6000}}}}}});
         auto run = Start(kReady + LoginSteps("player") + (bySignal ? "" : "click btnClose\n"));
         ASSERT_TRUE(Logged("发送: ")) << Log();
-        if (bySignal)
+        if (bySignal) {
             EXPECT_EQ(run->Terminate(), 0);
+        }
         EXPECT_TRUE(WaitFor([&] { return !run->Running(); })) << "the launcher did not end";
         EXPECT_FALSE(fs::exists(EnvPath()));
         EXPECT_EQ(LogCount("started " + FDownloads), 0u) << Log();
