@@ -7,6 +7,7 @@
 #include "launch/GameFamily.h"
 #include "log/LogText.h"
 #include "platform/Executable.h"
+#include "platform/ProcessStart.h"
 #include "serverlist/GameType.h"
 #include "update/SelfUpdate.h"
 #include "update/UpdateTool.h"
@@ -218,7 +219,9 @@ void TUpdateFlow::UpdateMySelf(std::function<void(bool replaced)> done) {
     environment.Stopped = [this] { return FClosing.load(); };
     QueuePass([this, info, environment, done = std::move(done)] {
         bool replaced = false;
-        if (const std::optional<TReplacePlan> plan = tarn::UpdateMySelf(*info, environment)) {
+        if (std::optional<TReplacePlan> plan = tarn::UpdateMySelf(*info, environment)) {
+            // This launcher ends once the plan is done; the new one starts after that.
+            plan->WaitForPid = CurrentProcessId();
             std::string why;
             replaced = PerformReplacePlan(*plan, &why);
             if (!replaced)

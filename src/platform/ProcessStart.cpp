@@ -111,6 +111,22 @@ TStartedProcess StartProcess(const TProcessStart& start) {
     return result;
 }
 
+TStartedProcess StartAfterExit(int64_t pid, const TProcessStart& start) {
+    // The waiting shell gets the process id and the program as arguments, never as script
+    // text, and replaces itself with the program.
+    static const char kWaitThenStart[] =
+        "i=0; while kill -0 \"$1\" 2>/dev/null && [ \"$i\" -lt 600 ]; do sleep 0.1; i=$((i+1)); "
+        "done; shift; exec \"$@\"";
+    std::vector<std::string> arguments = {"-c", kWaitThenStart, "tarn-restart", std::to_string(pid),
+                                          start.Program};
+    arguments.insert(arguments.end(), start.Arguments.begin(), start.Arguments.end());
+    return StartProcess({"/bin/sh", arguments, start.WorkingFolder});
+}
+
+int64_t CurrentProcessId() {
+    return getpid();
+}
+
 bool Is64BitSystem() {
     utsname name{};
     if (uname(&name) != 0)

@@ -28,6 +28,15 @@ struct TStartedProcess {
 // reaps it later (ProcessStillRunning) or leaves it running when it ends itself.
 TStartedProcess StartProcess(const TProcessStart& start);
 
+// Starts the program as StartProcess does once process pid has ended, or after a minute at the
+// latest, and answers at once. A launcher that has replaced itself ends next, and the new one
+// must not meet it still holding the one-launcher-per-title lock. The answered process id stays
+// the started program's.
+TStartedProcess StartAfterExit(int64_t pid, const TProcessStart& start);
+
+// This process's id.
+int64_t CurrentProcessId();
+
 // The program's path on PATH; empty when it is not installed.
 std::string FindOnPath(const std::string& program);
 

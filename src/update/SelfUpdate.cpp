@@ -232,8 +232,9 @@ bool PerformReplacePlan(const TReplacePlan& plan, std::string* why) {
         fs::remove_all(plan.ExtractPath, error);
 
     const std::string& launcher = plan.NewLauncher;
+    const TProcessStart start{launcher, {}, fs::path(launcher).parent_path().string()};
     const TStartedProcess started =
-        StartProcess({launcher, {}, fs::path(launcher).parent_path().string()});
+        plan.WaitForPid > 0 ? StartAfterExit(plan.WaitForPid, start) : StartProcess(start);
     if (started.Pid <= 0) {
         SetWhy(why, "cannot start " + launcher);
         return false;

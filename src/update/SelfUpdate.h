@@ -3,6 +3,7 @@
 #include "serverlist/ServerInfo.h"
 #include "update/UpdateTool.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ struct TReplacePlan {
     std::vector<std::string> Sources; // moved onto the destination of the same position
     std::string ExtractPath;          // removed afterwards unless it is the temporary folder
     std::string TempFolder;           // the system temporary folder
+    int64_t WaitForPid = 0; // the new launcher starts once this process has ended; 0: at once
 };
 
 struct TSelfUpdateEnvironment {

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -64,6 +65,30 @@ TEST(ProcessStart, WindowsProgramsNeedTheirRunner) {
     const TStartedProcess missing = StartProcess({folder / "absent", {}, {}});
     EXPECT_EQ(missing.Pid, 0);
     EXPECT_NE(missing.Error, 0);
+}
+
+// A launcher that replaced itself starts the new one only once it has ended itself, with the
+// program's arguments kept whole.
+TEST(ProcessStart, StartAfterExitWaitsForTheProcess) {
+    test::TTempFolder folder;
+    const std::string program = folder / "new launcher.sh";
+    test::WriteFile(program, "#!/bin/sh\nprintf '%s' \"$1\" > started.txt\n");
+    ASSERT_TRUE(MakeExecutable(program));
+    const TStartedProcess old = StartProcess({"/bin/sleep", {"30"}, folder.Path().string()});
+    ASSERT_GT(old.Pid, 0);
+
+    const TStartedProcess started =
+        StartAfterExit(old.Pid, {program, {"a b;$(touch hacked)"}, folder.Path().string()});
+    ASSERT_GT(started.Pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(fs::exists(folder / "started.txt")) << "started while the old process ran";
+
+    kill(static_cast<pid_t>(old.Pid), SIGTERM);
+    WaitForEnd(old.Pid); // reaps it, as a launcher's parent does
+    WaitForEnd(started.Pid);
+    EXPECT_EQ(ReadWholeFile(folder / "started.txt").value_or("(not started)"),
+              "a b;$(touch hacked)");
+    EXPECT_FALSE(fs::exists(folder / "hacked"));
 }
 
 } // namespace
