@@ -1,14 +1,10 @@
 #include "config/SealedText.h"
 
 #include "config/TarnSettings.h"
+#include "platform/Files.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tarn {
@@ -115,39 +111,9 @@ std::optional<std::string> OpenSealedText(std::string_view image) {
 }
 
 bool WriteEncryptedFile(const std::string& path, std::string_view content, std::string* why) {
-    const std::string image = SealText(content);
-    const auto fail = [&path, why](const char* what) {
-        if (why)
-            *why = what + path + ": " + std::strerror(errno);
-        return false;
-    };
     // The text carries the session's tokens: readable by its owner only, whatever the umask and
     // whatever mode an older file had.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return fail("cannot write ");
-    if (fchmod(fd, 0600) != 0) {
-        const int error = errno;
-        close(fd);
-        errno = error;
-        return fail("cannot make private ");
-    }
-    bool written = true;
-    for (size_t done = 0; written && done < image.size();) {
-        const ssize_t n = write(fd, image.data() + done, image.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        if (written)
-            done += static_cast<size_t>(n);
-    }
-    const int error = errno;
-    const bool closed = close(fd) == 0;
-    if (!written)
-        errno = error;
-    if (!written || !closed)
-        return fail("cannot write ");
-    return true;
+    return WriteFileAtomically(path, SealText(content), 0600, why);
 }
 
 } // namespace tarn

@@ -80,19 +80,6 @@ inline void ServeVersionAndPatch(nlohmann::json& scenario, const std::filesystem
         {"file", (site / "version.txt").string()}};
 }
 
-// Bytes that do not compress.
-inline std::string Noise(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    uint32_t x = seed | 1;
-    for (char& c : bytes) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
-
 // The log of the launchers run with this home folder.
 inline std::string LauncherLog(const std::string& home) {
     return ReadOr(home + "/cache/tarnwick/tarnwick.log");

@@ -36,19 +36,6 @@ std::set<std::string> Tree(const std::string& folder) {
     return names;
 }
 
-// Bytes that do not compress.
-std::string Noise(size_t size) {
-    std::string bytes(size, '\0');
-    uint32_t x = 2463534242u;
-    for (char& c : bytes) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = static_cast<char>(x);
-    }
-    return bytes;
-}
-
 TEST(DecodeEntryNameTest, UnicodeNamesStayAndOthersAreReadInTheAnsiCodePage) {
     ASSERT_EQ(Gbk("淺"), "\x9C\x5C"); // its second byte is a backslash
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -228,7 +215,7 @@ TEST(ArchiveTest, ADamagedEntryFailsAndIsNotLeftBehind) {
 // and the extraction, names the system's reason and leaves no cut file behind.
 TEST(ArchiveTest, AFailedWriteFailsTheEntryAndThePackage) {
     test::TTempFolder temp;
-    const std::string data = Noise(300000);
+    const std::string data = test::Noise(300000, 1);
     test::WriteZip(temp / "package.zip", {{"first.txt", "fine"}, {"big.pak", data}});
 
     // Past the file size limit: the write fails with EFBIG instead of ending the process.
@@ -275,7 +262,7 @@ TEST(ArchiveTest, AFailedWriteFailsTheEntryAndThePackage) {
 // brings beyond its declared size is refused.
 TEST(ArchiveTest, AnArchiveLargerThanTheDiskOrThanItDeclaresIsRefused) {
     test::TTempFolder temp;
-    const std::string data = Noise(300000);
+    const std::string data = test::Noise(300000, 1);
     test::WriteZip(temp / "package.zip", {{"first.txt", "fine"}, {"big.pak", data}});
 
     // big.pak's local header and its central directory entry (their names follow 30 and 46
@@ -302,7 +289,7 @@ TEST(ArchiveTest, AnArchiveLargerThanTheDiskOrThanItDeclaresIsRefused) {
     EXPECT_EQ(Tree(disk / "client"), std::set<std::string>{});
     // A package replacing files of the same size needs no more room than they take.
     fs::remove_all(disk / "client");
-    test::WriteZip(temp / "small.zip", {{"a.pak", Noise(150000)}});
+    test::WriteZip(temp / "small.zip", {{"a.pak", test::Noise(150000, 2)}});
     ASSERT_TRUE(ExtractArchive(temp / "small.zip", disk / "client", {}, &why)) << why;
     disk.FillLeaving("other.dat", 16 * 1024);
     EXPECT_TRUE(ExtractArchive(temp / "small.zip", disk / "client", {}, &why)) << why;

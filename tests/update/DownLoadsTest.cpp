@@ -236,15 +236,8 @@ TEST_F(DownLoadsTest, AFullDiskWhileUnpackingIsReportedAndRepairedNextTime) {
 // A package that cannot fit is not fetched at all, and one larger than the launcher accepts is
 // refused with the server named as the cause; neither leaves a file behind.
 TEST_F(DownLoadsTest, APackageTooLargeForTheDiskOrTheCeilingIsNotKept) {
-    std::string noise(600000, '\0');
-    uint32_t x = 88172645u;
-    for (char& c : noise) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = static_cast<char>(x);
-    }
-    test::WriteZip(FSite / "big.zip", {{"Game.exe", "client"}, {"data.pak", noise}});
+    test::WriteZip(FSite / "big.zip",
+                   {{"Game.exe", "client"}, {"data.pak", test::Noise(600000, 88172645u)}});
     Serve({{"mod_brisk.zip1.0", "big.zip"}});
     WriteFile(FClient / "mod_brisk_version.txt", R"({"version":"1.2"})");
 
