@@ -108,6 +108,24 @@ TEST_F(ServerSelection, TreeShowsGroupsAndSelectsTheSavedServer) {
     EXPECT_EQ(tree->currentItem()->text(0), "一服"); // none saved: the first server
 }
 
+// A server list that arrives while the start-up pass runs has its default server selected (and
+// so drawn bold); the player's click on another one is refused until the pass is over.
+TEST_F(ServerSelection, TheDefaultServerIsSelectedWhileThePlayersChoiceWaits) {
+    AddServer("电信一区", "一服", 7001, "3");
+    AddServer("电信一区", "二服", 7002, "7");
+    ASSERT_TRUE(FApp.AtCheckVer());
+    FApp.LoadGameList();
+    FForm.show();
+    auto* tree = FForm.findChild<TuTreeView*>("tree");
+    QTreeWidgetItem* first = tree->topLevelItem(0)->child(0);
+    QTreeWidgetItem* second = tree->topLevelItem(0)->child(1);
+    EXPECT_TRUE(first->isSelected());
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(second).center());
+    EXPECT_TRUE(first->isSelected());
+    EXPECT_FALSE(second->isSelected());
+}
+
 TEST_F(ServerSelection, HandshakeEnablesTheButtonsAndAGroupPressKeepsTheConnection) {
     TTestGate gate;
     AddServer("本地", "网关", gate.Port(), "12");

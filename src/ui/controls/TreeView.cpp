@@ -113,7 +113,9 @@ void TuTreeView::Fill(const std::vector<TServerTreeNode>& nodes, int defaultNode
 
 QItemSelectionModel::SelectionFlags TuTreeView::selectionCommand(const QModelIndex& index,
                                                                  const QEvent* event) const {
-    if (AllowChange && !AllowChange())
+    // Only the player's changes are refused; the launcher's own choice of the default server
+    // (no event) is selected even while the start-up pass runs, as the list may arrive then.
+    if (event && AllowChange && !AllowChange())
         return QItemSelectionModel::NoUpdate;
     return QTreeWidget::selectionCommand(index, event);
 }
