@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "text/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "net/JsonDocument.h"
 #include "platform/CodePage.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,10 +25,7 @@ constexpr size_t kMaxShownMessageBytes = 1024;
 
 TReplyOutcome Refusal(std::string message) {
     if (message.size() > kMaxShownMessageBytes) {
-        size_t cut = kMaxShownMessageBytes;
-        while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xc0) == 0x80)
-            --cut;
-        message.resize(cut);
+        message.resize(Utf8CutLength(message, kMaxShownMessageBytes));
         message += "…";
     }
     return TReplyOutcome{false, {}, true, std::move(message)};

@@ -2,6 +2,7 @@
 
 #include "config/Base64.h"
 #include "config/TextDigest.h"
+#include "text/Hex.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +16,6 @@ bool IsAsciiAlnum(unsigned char c) {
 }
 
 std::string PercentEncode(std::string_view text, std::string_view keep) {
-    static const char kDigits[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
         if (IsAsciiAlnum(c) || keep.find(static_cast<char>(c)) != std::string_view::npos) {
@@ -23,9 +23,7 @@ std::string PercentEncode(std::string_view text, std::string_view keep) {
         } else if (c == ' ') {
             out += '+';
         } else {
-            out += '%';
-            out += kDigits[c >> 4];
-            out += kDigits[c & 15];
+            out += PercentEscape(c);
         }
     }
     return out;

@@ -30,10 +30,6 @@ constexpr uint32_t kScanLoginLimitMs = 60000;
 constexpr int kLoginCodeType = 5;
 const char* const kIncompleteLogin = "登录失败，服务器返回的登录信息不完整";
 
-std::string Utf8(const QString& text) {
-    return text.toStdString();
-}
-
 // Counts something of the flow as open for as long as it lives.
 class TBusyScope {
 public:
@@ -137,12 +133,13 @@ bool TAccountFlow::SendPost(const TAccountRequest& request, const std::string& a
 }
 
 void TAccountFlow::LoginParam(const QString& account, const QString& password) {
-    LogFormat("登录游戏 %s %s", Utf8(account).c_str(), MaskSecret(Utf8(password)).c_str());
+    LogFormat("登录游戏 %s %s", account.toStdString().c_str(),
+              MaskSecret(password.toStdString()).c_str());
     TAccountSession& session = AccountSession();
-    session.account = Utf8(account);
-    session.password = Utf8(password);
-    const TAccountRequest request =
-        LoginRequest(FieldSource(), Utf8(account), Utf8(password), settings::kAccountSignKey);
+    session.account = account.toStdString();
+    session.password = password.toStdString();
+    const TAccountRequest request = LoginRequest(FieldSource(), account.toStdString(),
+                                                 password.toStdString(), settings::kAccountSignKey);
     std::string result;
     if (SendPost(request, "登录失败", result))
         LoginParamReturn(account, result);
@@ -150,7 +147,7 @@ void TAccountFlow::LoginParam(const QString& account, const QString& password) {
 
 void TAccountFlow::LoginParamReturn(const QString& account, const std::string& st) {
     TAccountSession& session = AccountSession();
-    CarryOut(ApplyLoginReply(Utf8(account), st, session));
+    CarryOut(ApplyLoginReply(account.toStdString(), st, session));
 }
 
 void TAccountFlow::SetLoginPasswd() {
@@ -170,9 +167,9 @@ void TAccountFlow::PhoneLbMouseDown() {
 }
 
 bool TAccountFlow::PhoneCodeParam(int nType, const QString& phoneNumber) {
-    LogFormat("发送手机短信 [%d]%s", nType, MaskSecret(Utf8(phoneNumber)).c_str());
-    const TAccountRequest request =
-        PhoneCodeRequest(FieldSource(), nType, Utf8(phoneNumber), settings::kAccountSignKey);
+    LogFormat("发送手机短信 [%d]%s", nType, MaskSecret(phoneNumber.toStdString()).c_str());
+    const TAccountRequest request = PhoneCodeRequest(
+        FieldSource(), nType, phoneNumber.toStdString(), settings::kAccountSignKey);
     std::string result;
     if (!SendPost(request, "手机验证码", result))
         return false;
@@ -202,12 +199,12 @@ void TAccountFlow::PhoneCountdown() {
 
 bool TAccountFlow::ChangePasswdParam(const QString& sAccount, const QString& sPasswd1,
                                      const QString& sPasswd2, const QString& sCode) {
-    LogFormat("用户修改密码 [%s]p1:%s p2:%s %s", Utf8(sAccount).c_str(),
-              MaskSecret(Utf8(sPasswd1)).c_str(), MaskSecret(Utf8(sPasswd2)).c_str(),
-              MaskSecret(Utf8(sCode)).c_str());
+    LogFormat("用户修改密码 [%s]p1:%s p2:%s %s", sAccount.toStdString().c_str(),
+              MaskSecret(sPasswd1.toStdString()).c_str(),
+              MaskSecret(sPasswd2.toStdString()).c_str(), MaskSecret(sCode.toStdString()).c_str());
     const TAccountRequest request =
-        ChangePasswdRequest(FieldSource(), Utf8(sAccount), Utf8(sPasswd1), Utf8(sPasswd2),
-                            Utf8(sCode), settings::kAccountSignKey);
+        ChangePasswdRequest(FieldSource(), sAccount.toStdString(), sPasswd1.toStdString(),
+                            sPasswd2.toStdString(), sCode.toStdString(), settings::kAccountSignKey);
     std::string result;
     return SendPost(request, "用户修改密码", result);
 }
@@ -215,8 +212,8 @@ bool TAccountFlow::ChangePasswdParam(const QString& sAccount, const QString& sPa
 bool TAccountFlow::RealNameParam(const QString& cardName, const QString& cardId) {
     LogFormat("实名认证 %s", AccountSession().small_id.c_str());
     const TAccountRequest request =
-        RealNameRequest(FieldSource(), Utf8(cardName), Utf8(cardId), GetDeviceName(),
-                        GetEquipmentNum(), settings::kAccountSignKey);
+        RealNameRequest(FieldSource(), cardName.toStdString(), cardId.toStdString(),
+                        GetDeviceName(), GetEquipmentNum(), settings::kAccountSignKey);
     std::string result;
     return SendPost(request, "实名认证", result);
 }

@@ -38,7 +38,7 @@ public:
     bool Put360File(bool bo64);
     void FindAndStart360(bool bo64);
 
-    const TGamteFileInfo& LauncherInfo() const { return FLauncher; }
+    const TLauncherFileInfo& LauncherInfo() const { return FLauncher; }
     bool InsideClient() const { return FInsideClient; }
 
 private:
@@ -53,7 +53,7 @@ private:
 
     TuClientApp& FApp;
     std::string FExePath;
-    TGamteFileInfo FLauncher;
+    TLauncherFileInfo FLauncher;
     bool FInsideClient = false;
 };
 

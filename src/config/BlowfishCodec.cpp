@@ -2,7 +2,7 @@
 
 #include "config/Base64.h"
 #include "config/TarnSettings.h"
-#include "platform/CodePage.h"
+#include "text/Utf8.h"
 
 // The BF_* block functions are deprecated in OpenSSL 3 in favour of EVP, which would need the
 // legacy provider module at run time; the block primitive is all we need here.

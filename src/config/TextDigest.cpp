@@ -1,6 +1,8 @@
 #include "config/TextDigest.h"
 
 #include "platform/CodePage.h"
+#include "text/Hex.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,13 +15,7 @@ std::string Md5Hex(std::string_view bytes) {
     unsigned int length = 0;
     if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr))
         return {};
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kDigits[digest[i] >> 4];
-        hex += kDigits[digest[i] & 15];
-    }
-    return hex;
+    return HexText(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 std::string AnsiTextMd5(std::string_view utf8) {

@@ -2,32 +2,13 @@
 
 #include "launch/VersionInfo.h"
 #include "platform/Executable.h"
+#include "text/VersionText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 
 namespace tarn {
 namespace {
-
-std::vector<std::string_view> SplitDots(std::string_view text) {
-    std::vector<std::string_view> parts;
-    for (size_t start = 0;;) {
-        const size_t dot = text.find('.', start);
-        parts.push_back(text.substr(start, dot - start));
-        if (dot == std::string_view::npos)
-            return parts;
-        start = dot + 1;
-    }
-}
-
-int64_t PartValue(std::string_view part) {
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || error != std::errc() || end != part.data() + part.size() || value < 0)
-        return -1;
-    return value;
-}
 
 char Fold(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -52,18 +33,6 @@ bool CopyOver(const std::string& from, const std::string& to) {
 
 } // namespace
 
-int CompareVersion(std::string_view a, std::string_view b) {
-    const auto partsA = SplitDots(a), partsB = SplitDots(b);
-    if (partsA.size() != partsB.size())
-        return -2;
-    for (size_t i = 0; i < partsA.size(); ++i) {
-        const int64_t x = PartValue(partsA[i]), y = PartValue(partsB[i]);
-        if (x != y)
-            return x > y ? 1 : -1;
-    }
-    return 0;
-}
-
 void ListFiles(std::vector<std::string>& list, const std::string& mask) {
     const std::string folder = FolderOf(mask);
     const std::string pattern = mask.substr(folder.size());
@@ -82,7 +51,7 @@ void ListFiles(std::vector<std::string>& list, const std::string& mask) {
         list.push_back(folder + name);
 }
 
-TGamteFileInfo DescribeRunningLauncher(const std::string& exePath) {
+TLauncherFileInfo DescribeRunningLauncher(const std::string& exePath) {
     const std::string folder = FolderOf(exePath);
     return {exePath.substr(folder.size()), folder, GetFileVersionText(exePath)};
 }
@@ -109,7 +78,7 @@ bool LauncherCopyNeeded(const std::string& target, const std::string& runningVer
     if (!std::filesystem::exists(target, error))
         return true;
     return GetFileDescription(target) != kLauncherDescription ||
-           CompareVersion(runningVersion, GetFileVersionText(target)) == 1;
+           CompareFileVersions(runningVersion, GetFileVersionText(target)) == 1;
 }
 
 bool InstallLauncherCopy(const std::string& exePath, const std::string& target,

@@ -6,22 +6,18 @@
 
 namespace tarn {
 
-// 1 when a is newer, -1 when older, 0 when equal, -2 when the two have different numbers of
-// dot-separated parts. A part that is not a decimal number counts as -1.
-int CompareVersion(std::string_view a, std::string_view b);
-
 // Replaces list with the full paths of the plain files (hidden ones included) that match mask,
 // a folder followed by a pattern with '*' and '?' matched without regard to ASCII case, in
 // name order. A folder that does not exist empties the list.
 void ListFiles(std::vector<std::string>& list, const std::string& mask);
 
 // The running launcher as the start-up pass describes it.
-struct TGamteFileInfo {
+struct TLauncherFileInfo {
     std::string FileName;
     std::string FilePath; // its folder, with a trailing delimiter
     std::string Version;  // its "FileVersion"
 };
-TGamteFileInfo DescribeRunningLauncher(const std::string& exePath);
+TLauncherFileInfo DescribeRunningLauncher(const std::string& exePath);
 
 // Where the client folder is remembered, per channel.
 inline constexpr char kClientFolderKey[] = "\\SOFTWARE\\Quillon\\ExePath";

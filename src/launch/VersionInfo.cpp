@@ -1,6 +1,6 @@
 #include "launch/VersionInfo.h"
 
-#include "platform/CodePage.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstdio>

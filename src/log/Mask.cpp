@@ -1,8 +1,11 @@
 #include "log/Mask.h"
 
+#include "text/Hex.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string_view>
 
 namespace tarn {
@@ -136,39 +139,16 @@ size_t MaskFormValue(std::string_view text, size_t at, std::string& out) {
     return end;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 // Whether the text carries a percent-encoded quote, colon, "=", "&", comma or bracket: a form or
 // JSON text inside a form value, whose field names only show once it is decoded.
 bool HasEncodedStructure(std::string_view text) {
     for (size_t at = 0; at + 2 < text.size(); ++at) {
-        if (text[at] != '%' || HexDigit(text[at + 1]) < 0 || HexDigit(text[at + 2]) < 0)
-            continue;
-        const char c = static_cast<char>(HexDigit(text[at + 1]) * 16 + HexDigit(text[at + 2]));
-        if (std::string_view("\":=&,{}[]").find(c) != std::string_view::npos)
+        const std::optional<std::string> byte =
+            text[at] == '%' ? BytesFromHex(text.substr(at + 1, 2)) : std::nullopt;
+        if (byte && std::string_view("\":=&,{}[]").find((*byte)[0]) != std::string_view::npos)
             return true;
     }
     return false;
-}
-
-std::string PercentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '%' && at + 2 < text.size() && HexDigit(text[at + 1]) >= 0 &&
-            HexDigit(text[at + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(text[at + 1]) * 16 + HexDigit(text[at + 2]));
-            at += 2;
-        } else {
-            out += text[at];
-        }
-    }
-    return out;
 }
 
 // One pass from left to right: every run of name characters is a candidate field name, and a

@@ -6,9 +6,8 @@
 
 namespace tarn {
 
-// Texts inside the launcher are UTF-8 (std::string) or UTF-16 (std::u16string) where the byte
-// layout of UTF-16 matters. Configuration-record texts and start records are 8-bit texts in the
-// system ANSI code page, which on this platform is a build setting (default CP936).
+// Configuration-record texts and start records are 8-bit texts in the system ANSI code page, which
+// on this platform is a build setting (default CP936).
 
 // Decodes ANSI bytes; a byte sequence the code page does not know becomes U+FFFD, so garbage
 // from a damaged record still reads as text.
@@ -17,19 +16,5 @@ std::string AnsiToUtf8(std::string_view ansi);
 // Encodes to the ANSI code page; nullopt when a character has no form there or the UTF-8 is
 // malformed.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values beyond
-// U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
-// Malformed UTF-8 becomes U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view utf8);
-// Unpaired surrogates become U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view utf16);
-
-// Two bytes per code unit, low byte first, no terminator and no byte-order mark.
-std::string Utf16LeBytes(std::u16string_view utf16);
-// The inverse; an odd final byte is dropped.
-std::u16string Utf16FromLeBytes(std::string_view bytes);
 
 } // namespace tarn

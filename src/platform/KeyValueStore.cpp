@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/UserFolders.h"
+#include "text/Hex.h"
 
 #include <sstream>
 
@@ -15,39 +16,12 @@ bool NeedsEscape(unsigned char c) {
 }
 
 std::string Escape(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
         if (NeedsEscape(c)) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
+            out += PercentEscape(c);
         } else {
             out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-std::string Unescape(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
         }
     }
     return out;
@@ -69,9 +43,10 @@ TKeyValueStore::TSections TKeyValueStore::Load() const {
     std::map<std::string, std::string>* current = nullptr;
     while (std::getline(lines, line)) {
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            current = &sections[Unescape(line.substr(1, line.size() - 2))];
+            current = &sections[PercentDecoded(line.substr(1, line.size() - 2))];
         } else if (auto equals = line.find('='); current && equals != std::string::npos) {
-            (*current)[Unescape(line.substr(0, equals))] = Unescape(line.substr(equals + 1));
+            (*current)[PercentDecoded(line.substr(0, equals))] =
+                PercentDecoded(line.substr(equals + 1));
         }
     }
     return sections;

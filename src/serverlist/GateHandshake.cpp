@@ -6,6 +6,7 @@
 #include "config/TextDigest.h"
 #include "platform/CodePage.h"
 #include "serverlist/GateText.h"
+#include "text/Utf8.h"
 
 #include <array>
 #include <openssl/rand.h>

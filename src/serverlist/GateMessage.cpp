@@ -4,6 +4,7 @@
 #include "config/TarnSettings.h"
 #include "platform/CodePage.h"
 #include "serverlist/GateText.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <memory>

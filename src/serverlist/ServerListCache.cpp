@@ -2,9 +2,9 @@
 
 #include "config/BlowfishCodec.h"
 #include "log/LogText.h"
-#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/UserFolders.h"
+#include "text/Utf8.h"
 
 namespace tarn {
 

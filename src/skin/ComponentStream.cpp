@@ -2,6 +2,7 @@
 
 #include "config/SkinData.h"
 #include "platform/CodePage.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>

@@ -26,10 +26,6 @@ namespace {
 constexpr int kTickMs = 20;
 constexpr qint64 kStepLimitMs = 120000;
 
-std::string Utf8(const QString& text) {
-    return text.toStdString();
-}
-
 struct TStep {
     int Line = 0;
     QString Verb;
@@ -153,7 +149,7 @@ QString PlainButtonText(QAbstractButton* button) {
 class TInputScript : public QObject {
 public:
     TInputScript(QString path, QObject* parent) : QObject(parent), FPath(std::move(path)) {
-        LogFormat("input script: following %s", Utf8(FPath).c_str());
+        LogFormat("input script: following %s", FPath.toStdString().c_str());
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] { Tick(); });
         timer->start(kTickMs);
@@ -176,7 +172,8 @@ private:
             return;
         if (FStepClock.elapsed() > kStepLimitMs) {
             LogFormat("input script: line %d (%s %s) could not be done: %s; stopping", step.Line,
-                      Utf8(step.Verb).c_str(), Utf8(step.Target).c_str(), Utf8(why).c_str());
+                      step.Verb.toStdString().c_str(), step.Target.toStdString().c_str(),
+                      why.toStdString().c_str());
             FStopped = true;
         }
     }
@@ -213,7 +210,7 @@ private:
             return Pick(step, control, why);
         }
         LogFormat("input script: line %d: unknown step \"%s\"; stopping", step.Line,
-                  Utf8(step.Verb).c_str());
+                  step.Verb.toStdString().c_str());
         FSteps.pop_front();
         FStopped = true;
         return true;
@@ -303,7 +300,7 @@ private:
     void Done(const TStep& step, const QString& what) {
         FSteps.pop_front();
         FStepClock.invalidate();
-        LogFormat("input script: line %d: %s", step.Line, Utf8(what).c_str());
+        LogFormat("input script: line %d: %s", step.Line, what.toStdString().c_str());
     }
 
     void LogNewMessageBoxes() {
@@ -317,8 +314,8 @@ private:
             if (seen)
                 continue;
             FSeenBoxes.emplace_back(box);
-            LogFormat("input script: message box \"%s\": %s", Utf8(box->windowTitle()).c_str(),
-                      Utf8(box->text()).c_str());
+            LogFormat("input script: message box \"%s\": %s",
+                      box->windowTitle().toStdString().c_str(), box->text().toStdString().c_str());
         }
         std::erase_if(FSeenBoxes, [](const QPointer<QMessageBox>& box) { return box.isNull(); });
     }

@@ -4,6 +4,8 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/UserFolders.h"
+#include "text/Hex.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <archive.h>
@@ -360,13 +362,8 @@ std::string NewGuidText() {
             b = static_cast<unsigned char>(std::rand());
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned char b : bytes) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 15];
-    }
-    return text;
+    return HexText(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes),
+                   THexCase::Upper);
 }
 
 std::optional<std::string> MakeGuidFolder() {

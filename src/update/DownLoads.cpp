@@ -4,6 +4,8 @@
 #include "log/LogText.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "text/Utf8.h"
+#include "text/VersionText.h"
 #include "update/Archive.h"
 #include "update/VersionCheck.h"
 
@@ -314,7 +316,7 @@ void TDownLoads::GetUpgrade() {
             const std::string localFile = folder + kPackageVersionFile;
             const std::optional<std::string> localText = ReadWholeFile(localFile);
             const std::string local = localText ? VersionMember(*localText) : std::string();
-            if (CheckVersionNeedUpate(local, *remote)) {
+            if (PublishedVersionIsNewer(local, *remote)) {
                 TDownLoadFile& patch =
                     Queue(kPatchPackage, folder + kPatchPackage,
                           FEnvironment.WinURL + kPatchPackage + FEnvironment.ResVer, folder);
@@ -341,7 +343,7 @@ void TDownLoads::GetUpgrade360() {
         if (remote) {
             const std::optional<std::string> localText = ReadWholeFile(home + kit.VersionFile);
             const std::string local = localText ? VersionMember(*localText) : std::string();
-            if (CheckVersionNeedUpate(local, *remote)) {
+            if (PublishedVersionIsNewer(local, *remote)) {
                 TDownLoadFile& job =
                     Queue(kit.Archive, home + kit.Archive, FEnvironment.WinURL + kit.Archive,
                           home + kit.Folder + "/");

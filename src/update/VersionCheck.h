@@ -6,12 +6,6 @@
 
 namespace tarn {
 
-// Whether the package at remote is newer than the one installed at local: true when local is
-// empty; otherwise the dotted parts are compared position by position over the remote parts
-// (empty remote parts skipped, a part that is not a number counts as 0, a missing local part
-// as 0), and the first remote part above its local part answers true.
-bool CheckVersionNeedUpate(std::string_view local, std::string_view remote);
-
 // The version a fetched version file publishes: its "version" member when the text is a JSON
 // object whose member is a non-empty text (or a number, as the launcher writes for the
 // first-aid kit). nullopt for anything else, such as a captive portal's page served in its

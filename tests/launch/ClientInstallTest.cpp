@@ -14,20 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ClientInstall, CompareVersion) {
-    struct TCase {
-        const char* A;
-        const char* B;
-        int Expected;
-    } cases[] = {
-        {"1.2.10", "1.2.9", 1}, {"1.2.9", "1.2.10", -1},   {"1.2", "1.2.0", -2},
-        {"1.x", "1.0", -1},     {"2.3.0.0", "2.3.0.0", 0}, {"", "", 0},
-        {"1.-2", "1.0", -1},    {"0.1.0", "", -2},
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(CompareVersion(c.A, c.B), c.Expected) << c.A << " vs " << c.B;
-}
-
 TEST(ClientInstall, ListFilesMatchesPlainFilesOnly) {
     test::TTempFolder folder;
     for (const char* name : {"b.exe", "A.EXE", ".hidden.exe", "c.exe.txt"})

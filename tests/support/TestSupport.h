@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Hex.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -67,20 +69,11 @@ inline std::string Noise(size_t size, uint32_t seed) {
 }
 
 inline std::string FromHex(std::string_view hex) {
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-    return bytes;
+    return BytesFromHex(hex).value();
 }
 
 inline std::string ToHex(std::string_view bytes) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 15];
-    }
-    return hex;
+    return HexText(bytes);
 }
 
 } // namespace tarn::test

@@ -1,4 +1,4 @@
-// Version comparison, target paths, check codes, share pages and album payloads.
+// Version files, target paths, check codes, share pages and album payloads.
 
 #include "support/TestSupport.h"
 #include "update/AlbumPayload.h"
@@ -11,21 +11,7 @@
 namespace tarn {
 namespace {
 
-TEST(VersionCheckTest, FirstGreaterRemotePartDecides) {
-    struct TCase {
-        const char* Local;
-        const char* Remote;
-        bool Need;
-    };
-    const TCase cases[] = {
-        {"1.9", "1.10", true},  {"2.0", "1.5", true},  {"1.5", "1.5", false},
-        {"", "1.0", true},      {"", "", true},        {"1.5.3", "1.5", false},
-        {"1.5", "1.5.1", true}, {"1.x", "1.1", true},  {"1..2", "1..2", false},
-        {"3", "1.x", false},    {"1.0", "1..1", true}, {"10", "9", false},
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(CheckVersionNeedUpate(c.Local, c.Remote), c.Need) << c.Local << " " << c.Remote;
-
+TEST(VersionCheckTest, VersionFilesAreReadForTheirPublishedVersion) {
     EXPECT_EQ(VersionMember(R"({"version":"1.2.3"})"), "1.2.3");
     EXPECT_EQ(VersionMember(R"({"version": 0})"), "0");
     EXPECT_EQ(VersionMember("not json"), "");

@@ -3,9 +3,12 @@
 #include "config/Base64.h"
 #include "config/TarnSettings.h"
 #include "platform/CodePage.h"
+#include "text/Hex.h"
+#include "text/Utf8.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tarn::skin {
 namespace {
@@ -25,32 +28,13 @@ template <typename F> auto Within(const std::string& where, F&& part) {
     }
 }
 
-std::string ToHex(std::string_view bytes) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 15];
-    }
-    return hex;
-}
-
 std::string FromHex(const std::string& hex) {
-    auto digit = [&hex](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        Refuse("\"hex\" " + Quoted(hex) + " holds a character that is not a hexadecimal digit");
-    };
     if (hex.size() % 2 != 0)
         Refuse("\"hex\" " + Quoted(hex) + " has an odd number of digits");
-    std::string bytes;
-    for (size_t i = 0; i < hex.size(); i += 2)
-        bytes += static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1]));
-    return bytes;
+    std::optional<std::string> bytes = BytesFromHex(hex);
+    if (!bytes)
+        Refuse("\"hex\" " + Quoted(hex) + " holds a character that is not a hexadecimal digit");
+    return *bytes;
 }
 
 bool IsAscii(const std::string& text) {
@@ -404,7 +388,7 @@ TJson ScalarToJson(const TValue& value) {
     for (auto& candidate : candidates)
         if (CompilesBackTo(candidate, stored))
             return std::move(candidate);
-    return Typed(value.Type, "hex", ToHex(StoredBytes(value)));
+    return Typed(value.Type, "hex", HexText(StoredBytes(value)));
 }
 
 TJson SetToJson(const TValue& value) {
@@ -414,7 +398,7 @@ TJson SetToJson(const TValue& value) {
         if (Utf8ToAnsi(text) == element)
             elements.push_back(text);
         else
-            elements.push_back(TJson{{"hex", ToHex(element)}});
+            elements.push_back(TJson{{"hex", HexText(element)}});
     }
     return TJson{{"set", std::move(elements)}};
 }
