@@ -1,6 +1,7 @@
 #include "update/ResumeDownload.h"
 
 #include "platform/Files.h"
+#include "update/DownloadSink.h"
 
 #include <cerrno>
 #include <charconv>
@@ -12,10 +13,6 @@
 
 namespace tarn {
 namespace {
-
-using TFile = std::unique_ptr<FILE, decltype(&std::fclose)>;
-
-constexpr size_t kWriteBuffer = 1024 * 1024;
 
 struct TContentRange {
     int64_t First = -1; // -1 for "*"
@@ -58,12 +55,6 @@ std::optional<TContentRange> ParseContentRange(std::string_view text) {
     return range;
 }
 
-int64_t FileSize(const std::string& path) {
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    return error ? 0 : static_cast<int64_t>(size);
-}
-
 std::string ReadValidator(const std::string& file) {
     std::optional<std::string> text = ReadWholeFile(ValidatorPath(file));
     if (!text)
@@ -87,15 +78,29 @@ void SaveValidator(const std::string& file, const THttpHeaders& headers) {
 
 enum class TAttempt { atDone, atStartOver, atFailed, atStopped };
 
+// A whole file replaces the target; its validator served only the partial file.
+bool Finish(TDownloadSink& sink, TResumeOutcome& outcome) {
+    if (!sink.Commit()) {
+        outcome.WriteError = sink.Error();
+        outcome.Error = "cannot write " + sink.Target() + ": " + std::strerror(sink.Error());
+        return false;
+    }
+    outcome.Md5 = sink.Md5();
+    std::error_code ignored;
+    std::filesystem::remove(ValidatorPath(sink.Target()), ignored);
+    return true;
+}
+
 // One request. startOver drops what is on disk first.
 TAttempt Attempt(const std::string& url, const std::string& file, TTransferCounters& counters,
                  const TResumeOptions& options, bool startOver, TResumeOutcome& outcome) {
     std::error_code ignored;
+    TDownloadSink sink(file);
     if (startOver) {
         std::filesystem::remove(ValidatorPath(file), ignored);
-        TFile(std::fopen(file.c_str(), "wb"), &std::fclose);
+        sink.Discard();
     }
-    const int64_t size = FileSize(file);
+    const int64_t size = sink.PartialSize();
     const std::string validator = ReadValidator(file);
     const bool resume = size > 0 && !validator.empty();
 
@@ -115,13 +120,11 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
 
     http.MaxSinkBytes = options.MaxBytes;
 
-    TFile out(nullptr, &std::fclose);
     std::string refusal;
-    std::unique_ptr<char[]> buffer(new char[kWriteBuffer]);
     // The system's reason goes along, so that a full disk can be told apart.
     const auto refuseWrite = [&] {
-        outcome.WriteError = errno;
-        refusal = "cannot write " + file + ": " + std::strerror(errno);
+        outcome.WriteError = sink.Error();
+        refusal = "cannot write " + file + ": " + std::strerror(sink.Error());
     };
     const auto refuseSize = [&](const std::string& why) {
         outcome.Oversized = true;
@@ -154,14 +157,14 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
             }
             if (!admit(range->Total))
                 return false;
-            out.reset(std::fopen(file.c_str(), "ab"));
+            sink.Open(true);
             counters.Position = size;
             counters.Total = range->Total > 0 ? range->Total : 0;
         } else if (status == 200) {
             const int64_t total = Number(HeaderValue(headers, "Content-Length")).value_or(0);
             if (!admit(total))
                 return false;
-            out.reset(std::fopen(file.c_str(), "wb"));
+            sink.Open(false);
             SaveValidator(file, headers);
             counters.Position = 0;
             counters.Total = total;
@@ -169,11 +172,10 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
             return true; // not a body for the file: it stays in memory
         }
         counters.Received = 0;
-        if (!out) {
+        if (!sink.IsOpen()) {
             refuseWrite();
             return false;
         }
-        std::setvbuf(out.get(), buffer.get(), _IOFBF, kWriteBuffer);
         return true;
     };
     http.BodySink = [&](std::string_view chunk) {
@@ -188,29 +190,28 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
                        std::to_string(options.MaxBytes) + " bytes accepted");
             return false;
         }
-        if (!out || std::fwrite(chunk.data(), 1, chunk.size(), out.get()) != chunk.size()) {
+        if (!sink.Write(chunk)) {
             refuseWrite();
             return false;
         }
         counters.Position += static_cast<int64_t>(chunk.size());
         counters.Received += static_cast<int64_t>(chunk.size());
+        if (options.Progress)
+            options.Progress(counters.Position, counters.Total);
         return true;
     };
     http.OnProgress = [&](uint64_t, uint64_t) { return !(options.Stopped && options.Stopped()); };
 
     const THttpResponse response = HttpGet(url, http);
-    const bool opened = out != nullptr;
-    // The last buffered bytes reach the disk here; a full disk may refuse just these.
-    if (opened && std::fflush(out.get()) != 0 && refusal.empty()) {
+    const bool opened = sink.IsOpen();
+    if (opened && !sink.Close() && refusal.empty())
         refuseWrite();
-    }
-    out.reset();
     outcome.Status = response.Status;
     if (response.TooLarge && refusal.empty())
         refuseSize(file + ": " + response.Error);
     if (outcome.Oversized) {
         // Kept, it would be continued and refused again at every start while it fills the disk.
-        std::filesystem::remove(file, ignored);
+        sink.Discard();
         std::filesystem::remove(ValidatorPath(file), ignored);
         outcome.Error = refusal;
         return TAttempt::atFailed;
@@ -229,7 +230,9 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
         if (resume && range && range->Total == size) {
             counters.Position = size;
             counters.Total = size;
-            return TAttempt::atDone;
+            // The partial file is whole already; it is read once for its digest.
+            sink.Open(true);
+            return Finish(sink, outcome) ? TAttempt::atDone : TAttempt::atFailed;
         }
         outcome.Error = "range not satisfiable";
         return TAttempt::atStartOver;
@@ -240,18 +243,17 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     }
     if (response.Status == 200 && !opened) {
         // An empty 200 body never opened the file: the document is empty now.
-        TFile(std::fopen(file.c_str(), "wb"), &std::fclose);
-        SaveValidator(file, response.Headers);
+        sink.Open(false);
         counters.Position = 0;
         counters.Total = 0;
-        return TAttempt::atDone;
+        return Finish(sink, outcome) ? TAttempt::atDone : TAttempt::atFailed;
     }
     if (counters.Total > 0 && counters.Position != counters.Total) {
         outcome.Error = "transfer ended before the end of the file";
         return TAttempt::atFailed;
     }
     counters.Total = counters.Position.load();
-    return TAttempt::atDone;
+    return Finish(sink, outcome) ? TAttempt::atDone : TAttempt::atFailed;
 }
 
 } // namespace

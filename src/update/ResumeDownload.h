@@ -29,6 +29,9 @@ struct TResumeOptions {
     std::vector<std::string> Headers; // extra request lines, e.g. the user agent
     // Asked as data arrives; true stops the transfer and keeps the partial file.
     std::function<bool()> Stopped;
+    // Told after every block written: the bytes of the file so far and its size (0 while
+    // unknown).
+    std::function<void(int64_t position, int64_t total)> Progress;
 };
 
 enum class TResumeResult { rrComplete, rrFailed, rrStopped };
@@ -41,14 +44,16 @@ struct TResumeOutcome {
     // The server announced or sent more than the ceiling, or sent more than it announced; what
     // it wrote is deleted, so that a next attempt does not keep a disk full.
     bool Oversized = false;
+    std::string Md5; // upper-case hexadecimal MD5 of the complete file, taken while it was written
     bool Complete() const { return Result == TResumeResult::rrComplete; }
 };
 
 // Where the validator (ETag, else Last-Modified) of a partial download is kept.
 std::string ValidatorPath(const std::string& file);
 
-// Fetches url into file, continuing a partial file when the server confirms it is still the
-// same document:
+// Fetches url into file through a TDownloadSink: the bytes gather in a partial file beside it,
+// and only a complete transfer replaces file. A partial file is continued when the server
+// confirms it is still the same document:
 // - with a partial file and its validator, asks for the rest with Range and If-Range;
 //   without a validator the file cannot be matched and is fetched again from the start;
 // - 206 is appended only when its Content-Range starts at the file's size;
@@ -57,8 +62,9 @@ std::string ValidatorPath(const std::string& file);
 // - a body of any other status never reaches the file.
 // A range that does not fit starts the file over once within the call. The partial file and
 // its validator stay for the next call when the transfer fails or is stopped, except after an
-// oversized answer. A file whose announced size does not fit on the disk is not started (the
-// outcome's WriteError is then ENOSPC).
+// oversized answer; a complete file takes the partial file's place and its validator goes. A file
+// whose announced size does not fit on the disk is not started (the outcome's WriteError is then
+// ENOSPC).
 TResumeOutcome DownloadWithResume(const std::string& url, const std::string& file,
                                   TTransferCounters& counters, const TResumeOptions& options = {});
 

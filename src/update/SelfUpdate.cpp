@@ -69,6 +69,12 @@ bool MoveOver(const std::string& source, const std::string& destination,
     return true;
 }
 
+// The unpacking folder goes once its files are moved; a plain launcher file was fetched into
+// no folder of its own, and the temporary folder itself is never removed.
+bool IsFolderToClear(const TReplacePlan& plan) {
+    return !plan.ExtractPath.empty() && WithSlash(plan.ExtractPath) != WithSlash(plan.TempFolder);
+}
+
 } // namespace
 
 void MakeLauncherItem(const TServerInfo& info, TUpdateItem& item) {
@@ -127,8 +133,7 @@ std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
         return discard();
     // The check code is the new launcher's MD5: a plain file is that launcher, an archive must
     // carry it as its entry FLoginVerFile. Nothing is replaced before it matches.
-    if (!info.FLoginVerZip &&
-        !TUpdateTool::FileMatchesCode(tool->FTempFileName, info.FLoginVerMD5)) {
+    if (!info.FLoginVerZip && !tool->DownloadMatchesCode(info.FLoginVerMD5)) {
         LogText("launcher update refused: the fetched file does not match its check code");
         return discard();
     }
@@ -191,7 +196,7 @@ std::vector<std::string> ReplaceScriptLines(const TReplacePlan& plan) {
         lines.push_back("move " + Quoted(plan.Sources[i]) + " " + Quoted(plan.Destinations[i]));
         lines.push_back("if exist " + Quoted(plan.Sources[i]) + " goto moveFile" + n);
     }
-    if (WithSlash(plan.ExtractPath) != WithSlash(plan.TempFolder))
+    if (IsFolderToClear(plan))
         lines.push_back("rd/s/q " + Quoted(plan.ExtractPath));
     lines.push_back(Quoted(plan.NewLauncher));
     lines.push_back("del %0");
@@ -228,7 +233,7 @@ bool PerformReplacePlan(const TReplacePlan& plan, std::string* why) {
     if (!runningReplaced && !plan.RunningExe.empty() &&
         fs::path(plan.RunningExe) != fs::path(plan.NewLauncher))
         fs::remove(plan.RunningExe, error);
-    if (WithSlash(plan.ExtractPath) != WithSlash(plan.TempFolder))
+    if (IsFolderToClear(plan))
         fs::remove_all(plan.ExtractPath, error);
 
     const std::string& launcher = plan.NewLauncher;

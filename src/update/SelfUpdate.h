@@ -18,7 +18,7 @@ struct TReplacePlan {
     std::string NewLauncher; // HomePath + FLoginVerFile, started at the end
     std::vector<std::string> Destinations;
     std::vector<std::string> Sources; // moved onto the destination of the same position
-    std::string ExtractPath;          // removed afterwards unless it is the temporary folder
+    std::string ExtractPath;          // removed afterwards unless empty or the temporary folder
     std::string TempFolder;           // the system temporary folder
     int64_t WaitForPid = 0; // the new launcher starts once this process has ended; 0: at once
 };

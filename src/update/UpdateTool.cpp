@@ -1,16 +1,18 @@
 #include "update/UpdateTool.h"
 
+#include "config/TextDigest.h"
 #include "log/LogText.h"
 #include "net/HttpClient.h"
-#include "platform/UserFolders.h"
+#include "text/Hex.h"
 #include "update/AlbumPayload.h"
 #include "update/Archive.h"
+#include "update/DownloadSink.h"
+#include "update/ResumeDownload.h"
 #include "update/SharePages.h"
 #include "update/UpdateHosts.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <openssl/evp.h>
@@ -19,8 +21,6 @@ namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
-
-using TFile = std::unique_ptr<FILE, decltype(&std::fclose)>;
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -60,13 +60,8 @@ std::string FileMd5Hex(const std::string& path) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(context.get(), digest, &length);
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kDigits[digest[i] >> 4];
-        hex += kDigits[digest[i] & 15];
-    }
-    return hex;
+    return HexText(std::string_view(reinterpret_cast<const char*>(digest), length),
+                   THexCase::Upper);
 }
 
 bool IsPlainFileName(const std::string& name) {
@@ -83,9 +78,7 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
-TUpdateTool::TUpdateTool(const TUpdateItem& item) : FUpdateItem(item) {
-    FTempFileName = MakeTempFile("tmp").value_or(std::string());
-}
+TUpdateTool::TUpdateTool(const TUpdateItem& item) : FUpdateItem(item) {}
 
 TUpdateTool::~TUpdateTool() {
     if (FDeleteTempFile)
@@ -151,6 +144,25 @@ bool TUpdateTool::FileMatchesCode(const std::string& path, const std::string& co
     return code.empty() || Upper(code) == FileMd5Hex(path);
 }
 
+bool TUpdateTool::DownloadMatchesCode(const std::string& code) const {
+    return code.empty() || (!FTempMd5.empty() && Upper(code) == FTempMd5);
+}
+
+bool TUpdateTool::PlaceDownload() {
+    const std::optional<std::string> target = TargetFolder();
+    if (!target || !IsPlainFileName(FUpdateItem.FFileName)) {
+        LogFormat("update %s: target outside the launcher folder refused",
+                  FUpdateItem.FFileName.c_str());
+        return false;
+    }
+    // The launcher's own folder always exists, so no target folder is made for an item that is
+    // then refused; the name stays the same from pass to pass for the same target.
+    FTempFileName = WithSlash(FHomePath) + "." +
+                    Md5Hex(*target + FUpdateItem.FFileName).substr(0, 16) + kDownloadSuffix;
+    FTempMd5.clear();
+    return true;
+}
+
 bool TUpdateTool::EntryMatchesCode(const std::string& name, const std::string& code) const {
     if (std::find(FFileList.begin(), FFileList.end(), name) == FFileList.end()) {
         LogFormat("update %s: the archive holds no file %s", FUpdateItem.FFileName.c_str(),
@@ -190,7 +202,7 @@ void TUpdateTool::Download() {
         return;
     }
     // An archive's code is that of its entry FFileName, checked once it is unpacked (Setup).
-    if (FFileISOk && !FUpdateItem.FZip && !FileMatchesCode(FTempFileName, FUpdateItem.FCode)) {
+    if (FFileISOk && !FUpdateItem.FZip && !DownloadMatchesCode(FUpdateItem.FCode)) {
         LogFormat("update %s: the file does not match its check code", name.c_str());
         Print("更新失败：" + name);
         return;
@@ -237,8 +249,7 @@ bool TUpdateTool::Setup() {
     std::error_code error;
     if (!FUpdateItem.FZip) {
         fs::create_directories(*target, error);
-        fs::remove(GetFullName(), error);
-        fs::copy_file(FTempFileName, GetFullName(), error);
+        fs::rename(FTempFileName, GetFullName(), error);
         return !error;
     }
     if (!UnpackArchive() || !EntryMatchesCode(FUpdateItem.FFileName, FUpdateItem.FCode)) {
@@ -264,7 +275,8 @@ bool TUpdateTool::Setup() {
 
 bool TUpdateTool::ExtractFiles(std::vector<std::string>& list) {
     if (!FUpdateItem.FZip) {
-        FExtractPath = fs::path(FTempFileName).parent_path().string() + "/";
+        // Nothing is unpacked: there is no folder to clear away afterwards.
+        FExtractPath.clear();
         list.push_back(FTempFileName);
         return true;
     }
@@ -290,30 +302,29 @@ std::optional<std::string> TUpdateTool::FetchPage(const std::string& url) const 
 bool THttpUpdateTool::HttpDownload(const std::string& address) {
     FPosition = 0;
     FAllSize = 0;
-    TFile out(std::fopen(FTempFileName.c_str(), "wb"), &std::fclose);
-    if (!out)
-        return FFileISOk = false;
-    THttpOptions options = ToolOptions(FStopped);
-    options.OnResponse = [this](long, const THttpHeaders& headers) {
-        const std::string length = HeaderValue(headers, "Content-Length");
-        FAllSize = length.empty() ? 0 : std::strtoll(length.c_str(), nullptr, 10);
-        return true;
-    };
-    options.BodySink = [this, &out](std::string_view chunk) {
-        if (std::fwrite(chunk.data(), 1, chunk.size(), out.get()) != chunk.size())
-            return false;
-        FPosition += static_cast<int64_t>(chunk.size());
+    FFileISOk = false;
+    if (!PlaceDownload())
+        return false;
+    TResumeOptions options;
+    options.Headers.push_back(kUpdateUserAgent);
+    options.Stopped = FStopped;
+    options.Progress = [this](int64_t position, int64_t total) {
+        FPosition = position;
+        FAllSize = total;
         if (FOnProgress)
             FOnProgress(FUpdateItem, FAllSize, FPosition);
-        return true;
     };
-    const THttpResponse response = HttpGet(address, options);
-    const bool flushed = std::fflush(out.get()) == 0;
-    out.reset();
-    FDocEnded = response.Ok;
-    if (!response.Ok)
-        LogFormat("update %s: %s", address.c_str(), response.Error.c_str());
-    FFileISOk = response.Ok && flushed && FPosition > 0;
+    TTransferCounters counters;
+    const TResumeOutcome outcome = DownloadWithResume(address, FTempFileName, counters, options);
+    FDocEnded = outcome.Complete();
+    if (!outcome.Complete()) {
+        LogFormat("update %s: %s", address.c_str(), outcome.Error.c_str());
+        return false;
+    }
+    FPosition = counters.Position;
+    FAllSize = counters.Total;
+    FTempMd5 = outcome.Md5;
+    FFileISOk = FPosition > 0;
     return FFileISOk;
 }
 
@@ -399,11 +410,13 @@ bool TAlbumUpdateTool::DoDownload() {
     }
     if (FOnEnd)
         FOnEnd(FUpdateItem);
-    if (!pictures)
+    if (!pictures || payload.empty() || !PlaceDownload())
         return FFileISOk = false;
-    std::ofstream out(FTempFileName, std::ios::binary | std::ios::trunc);
-    out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
-    FFileISOk = static_cast<bool>(out) && !payload.empty();
+    TDownloadSink sink(FTempFileName);
+    FFileISOk = sink.Open(false) && sink.Write(payload) && sink.Commit();
+    if (!FFileISOk)
+        sink.Discard();
+    FTempMd5 = sink.Md5();
     return FFileISOk;
 }
 

@@ -55,7 +55,8 @@ public:
     // the need check compares. false when nothing or not everything was installed.
     bool Setup();
     // Unpacks a RAR archive into a new GUID folder (FExtractPath) and adds the path of each
-    // extracted file to list; a plain file adds the temporary file itself. false, with nothing
+    // extracted file to list; a plain file adds the fetched file itself and leaves FExtractPath
+    // empty. false, with nothing
     // left unpacked, when the archive cannot be unpacked.
     bool ExtractFiles(std::vector<std::string>& list);
     void DeleteFile();
@@ -67,6 +68,8 @@ public:
     // Whether the file at path has the MD5 code (letter case ignored); an empty code accepts
     // any file.
     static bool FileMatchesCode(const std::string& path, const std::string& code);
+    // The same for the fetched file, by the digest taken while it was written.
+    bool DownloadMatchesCode(const std::string& code) const;
     // Whether the unpacked archive holds name as one of its files and that file has the MD5
     // code: what an archive must pass before any of it is installed.
     bool EntryMatchesCode(const std::string& name, const std::string& code) const;
@@ -74,7 +77,10 @@ public:
     int64_t FPostion = 0;
     const TUpdateItem& FUpdateItem;
     std::string FExtractPath;
+    // The fetched file, in the launcher's folder under a name made from its target, where a
+    // transfer that broke off is continued by the next pass; FTempMd5 is its upper-case MD5.
     std::string FTempFileName;
+    std::string FTempMd5;
     std::vector<std::string> FFileList; // entry names of the fetched archive
     bool FFileISOk = false;
     TUpdateEvent FOnEnd;
@@ -88,8 +94,13 @@ public:
     // Asked during transfers; true gives the transfer up.
     std::function<bool()> FStopped;
 
+    static constexpr char kDownloadSuffix[] = ".download";
+
 protected:
     void Print(const std::string& text) const;
+    // Names FTempFileName for the item's target; false when the target would lie outside the
+    // launcher's folder or the file name is not plain.
+    bool PlaceDownload();
     // A GET into memory; only status 200 counts.
     std::optional<std::string> FetchPage(const std::string& url) const;
     // Unpacks the fetched RAR archive into a new GUID folder and collects its file names.

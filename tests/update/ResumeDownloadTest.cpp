@@ -1,10 +1,13 @@
 #include "update/ResumeDownload.h"
 
 #include "SmallDisk.h"
+#include "config/TextDigest.h"
 #include "opsim/OpsimProcess.h"
 #include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
+#include "update/DownloadSink.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
@@ -15,6 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadFile;
 using test::WriteFile;
+
+std::string UpperMd5(std::string_view bytes) {
+    std::string hex = Md5Hex(bytes);
+    std::transform(hex.begin(), hex.end(), hex.begin(), ::toupper);
+    return hex;
+}
 
 std::string Content(size_t size, int seed) {
     std::string bytes(size, '\0');
@@ -57,11 +66,14 @@ protected:
         return "http://127.0.0.1:" + std::to_string(FOpsim->HttpPort()) + path;
     }
 
-    // A partial file of the first bytes with the validator a full download left.
+    // A partial file of the first bytes with the validator a stopped transfer left.
     void MakePartial(const std::string& file, size_t keep) {
         TTransferCounters counters;
-        ASSERT_TRUE(DownloadWithResume(Url("/plain"), file, counters).Complete());
-        fs::resize_file(file, keep);
+        TResumeOptions options;
+        options.Stopped = [&] { return counters.Position > 0; };
+        ASSERT_FALSE(DownloadWithResume(Url("/slow"), file, counters, options).Complete());
+        ASSERT_TRUE(fs::exists(ValidatorPath(file)));
+        WriteFile(TDownloadSink::PartialPath(file), FContent.substr(0, keep));
     }
 
     test::TTempFolder FServed;
@@ -94,14 +106,17 @@ TEST_F(ResumeDownloadTest, EveryAnswerEndsInTheServersBytes) {
         TTransferCounters counters;
         const TResumeOutcome first = DownloadWithResume(Url(c.Path), file, counters);
         EXPECT_EQ(first.Complete(), c.Complete) << first.Error;
-        EXPECT_EQ(fs::file_size(file), c.AfterFirst);
+        // Only a whole file takes the target's name; until then the bytes wait beside it.
+        EXPECT_EQ(fs::exists(file), c.Complete);
         if (!c.Complete) {
-            EXPECT_EQ(ReadFile(file), FContent.substr(0, c.AfterFirst));
+            EXPECT_EQ(ReadFile(TDownloadSink::PartialPath(file)), FContent.substr(0, c.AfterFirst));
             const TResumeOutcome second = DownloadWithResume(Url(c.Path), file, counters);
             EXPECT_TRUE(second.Complete()) << second.Error;
             EXPECT_EQ(second.Status, 206);
         }
         EXPECT_EQ(ReadFile(file), FContent);
+        EXPECT_FALSE(fs::exists(TDownloadSink::PartialPath(file)));
+        EXPECT_FALSE(fs::exists(ValidatorPath(file)));
         EXPECT_EQ(counters.Position, static_cast<int64_t>(kSize));
         EXPECT_EQ(counters.Total, static_cast<int64_t>(kSize));
     }
@@ -127,7 +142,8 @@ TEST_F(ResumeDownloadTest, AnErrorPageNeverReachesTheFile) {
     const TResumeOutcome outcome = DownloadWithResume(Url("/html"), file, counters);
     EXPECT_EQ(outcome.Result, TResumeResult::rrFailed);
     EXPECT_EQ(outcome.Status, 502);
-    EXPECT_EQ(ReadFile(file), FContent.substr(0, 1000));
+    EXPECT_EQ(ReadFile(TDownloadSink::PartialPath(file)), FContent.substr(0, 1000));
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(ResumeDownloadTest, StoppingKeepsAPartialFileThatTheNextCallContinues) {
@@ -137,16 +153,19 @@ TEST_F(ResumeDownloadTest, StoppingKeepsAPartialFileThatTheNextCallContinues) {
     options.Stopped = [&] { return counters.Position > 0; };
     const TResumeOutcome stopped = DownloadWithResume(Url("/slow"), file, counters, options);
     EXPECT_EQ(stopped.Result, TResumeResult::rrStopped);
-    const size_t kept = fs::file_size(file);
+    const std::string partial = TDownloadSink::PartialPath(file);
+    const size_t kept = fs::file_size(partial);
     EXPECT_GT(kept, 0u);
     EXPECT_LT(kept, kSize);
-    EXPECT_EQ(ReadFile(file), FContent.substr(0, kept));
+    EXPECT_EQ(ReadFile(partial), FContent.substr(0, kept));
     EXPECT_TRUE(fs::exists(ValidatorPath(file)));
 
     const TResumeOutcome resumed = DownloadWithResume(Url("/plain"), file, counters);
     EXPECT_TRUE(resumed.Complete()) << resumed.Error;
     EXPECT_EQ(resumed.Status, 206);
     EXPECT_EQ(ReadFile(file), FContent);
+    // The digest taken while writing covers the bytes of both transfers.
+    EXPECT_EQ(resumed.Md5, UpperMd5(FContent));
 }
 
 // Servers that send more than they may: the transfer stops and leaves no file behind, so that
@@ -187,7 +206,8 @@ TEST(ResumeDownloadBoundsTest, OversizedAnswersAreStoppedAndDeleted) {
     for (const char* path : {"/endless", "/announced", "/liar"}) {
         SCOPED_TRACE(path);
         const std::string file = local / "package.zip";
-        WriteFile(file, std::string(100, 'p'));
+        WriteFile(file, "the package before");
+        WriteFile(TDownloadSink::PartialPath(file), std::string(100, 'p'));
         WriteFile(ValidatorPath(file), "\"v1\"\n");
         TTransferCounters counters;
         TResumeOptions options;
@@ -197,8 +217,9 @@ TEST(ResumeDownloadBoundsTest, OversizedAnswersAreStoppedAndDeleted) {
         EXPECT_EQ(outcome.Result, TResumeResult::rrFailed);
         EXPECT_TRUE(outcome.Oversized) << outcome.Error;
         EXPECT_EQ(outcome.WriteError, 0);
-        EXPECT_FALSE(fs::exists(file));
+        EXPECT_FALSE(fs::exists(TDownloadSink::PartialPath(file)));
         EXPECT_FALSE(fs::exists(ValidatorPath(file)));
+        EXPECT_EQ(ReadFile(file), "the package before");
     }
 }
 

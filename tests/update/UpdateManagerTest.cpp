@@ -1,6 +1,7 @@
 // Update items of every kind against a real tarn-opsim: plain HTTP, both share pages, an album
 // and a RAR archive, with the check code and path rules that keep bad items out.
 
+#include "config/TextDigest.h"
 #include "opsim/OpsimProcess.h"
 #include "support/RarMaker.h"
 #include "support/TestSupport.h"
@@ -24,6 +25,8 @@ protected:
         WriteFile(FSite / "tool.dll", "new tool library");
         WriteFile(FSite / "share.dll", "from a share page");
         WriteFile(FSite / "disk.dll", "from the 360 disk");
+        FLarge = test::Noise(300000, 7);
+        WriteFile(FSite / "large.dll", FLarge);
         std::string albumFile;
         for (int i = 0; i < 5000; ++i)
             albumFile += static_cast<char>(i % 251);
@@ -60,6 +63,7 @@ protected:
             {"/files/disk.dll", {{"file", FSite / "disk.dll"}}},
             {"/files/pack.rar", {{"file", test::FixturePath("rar/rar4_basic.rar")}}},
             {"/files/stored.rar", {{"file", test::FixturePath("rar/rar5_stored.rar")}}},
+            {"/files/large.dll", {{"file", FSite / "large.dll"}, {"dropAfter", kDropAt}}},
         };
         FOpsim = std::make_unique<test::TOpsimProcess>(
             nlohmann::json{{"files", files}, {"downloads", downloads}});
@@ -88,6 +92,8 @@ protected:
     test::TTempFolder FSite;
     test::TTempFolder FHome;
     std::string FAlbumFile;
+    std::string FLarge;
+    static constexpr int64_t kDropAt = 120000;
     std::unique_ptr<test::TOpsimProcess> FOpsim;
     TServerInfo FInfo;
 };
@@ -145,6 +151,38 @@ TEST_F(UpdateManagerTest, EachKindInstallsItsFileAndBadItemsInstallNothing) {
     manager.DownloadBy(TutDownType::dtSystem);
     EXPECT_FALSE(said("正在更新：tool2.dll"));
     EXPECT_TRUE(said("正在更新：tool.dll"));
+}
+
+// A transfer that breaks off keeps its bytes beside the target, and the next pass continues
+// them rather than starting over; the check code is still that of the whole file.
+TEST_F(UpdateManagerTest, ABrokenTransferIsContinuedByTheNextPass) {
+    Add("/files/large.dll", "large.dll", TupDownKind::dkHttp, "bin", Md5Hex(FLarge));
+    TUpdateManager manager(FInfo);
+    manager.FHomePath = FHome.Path().string();
+    std::vector<std::string> printed;
+    std::vector<int64_t> positions;
+    manager.FOnPrint = [&](const TUpdateItem&, const std::string& text) {
+        printed.push_back(text);
+    };
+    manager.FOnProgress = [&](const TUpdateItem&, int64_t, int64_t position) {
+        positions.push_back(position);
+    };
+    const std::string installed = FHome.Path().string() + "/bin/large.dll";
+
+    manager.DownloadBy(TutDownType::dtSystem);
+    EXPECT_EQ(printed.back(), "更新失败：large.dll");
+    EXPECT_FALSE(fs::exists(installed));
+
+    printed.clear();
+    positions.clear();
+    manager.DownloadBy(TutDownType::dtSystem);
+    EXPECT_EQ(printed.back(), "更新完成：large.dll");
+    ASSERT_FALSE(positions.empty());
+    EXPECT_GT(positions.front(), kDropAt); // the first bytes came from the broken transfer
+    EXPECT_EQ(ReadFile(installed), FLarge);
+    // The fetched file took its place; nothing of the transfers is left in the launcher's folder.
+    for (const auto& entry : fs::directory_iterator(FHome.Path()))
+        EXPECT_EQ(entry.path().filename(), "bin") << "left behind";
 }
 
 TEST_F(UpdateManagerTest, ShareAndAlbumPagesWithoutTheirMarkersFailTheItem) {
