@@ -12,6 +12,7 @@
 #include "ui/SkinTestSupport.h"
 #include "ui/controls/Labels.h"
 #include "update/ArchiveMaker.h"
+#include "update/DownloadSink.h"
 #include "update/Rar4Names.h"
 
 #include <QTest>
@@ -157,7 +158,9 @@ TEST_F(DownloadFaultTest, InterruptedTransfersResumeToTheServedBytes) {
         EXPECT_EQ(RunPass(), "更新未完成，请检查网络后重新打开登陆器");
         // Without a client there is nothing to play: the status line keeps the failure alone.
         EXPECT_FALSE(FApp->AutoConnectPending);
-        const uintmax_t partial = fs::file_size(FClient + "/mod_brisk.zip");
+        const std::string partialFile = TDownloadSink::PartialPath(FClient + "/mod_brisk.zip");
+        EXPECT_FALSE(fs::exists(FClient + "/mod_brisk.zip"));
+        const uintmax_t partial = fs::file_size(partialFile);
         EXPECT_GT(partial, 0u);
         EXPECT_LT(partial, fs::file_size(FPackage));
         EXPECT_FALSE(fs::exists(FClient + "/Game.exe"));
@@ -166,9 +169,9 @@ TEST_F(DownloadFaultTest, InterruptedTransfersResumeToTheServedBytes) {
         std::string expected = data;
         if (c.Between == bCompleteThePartial) {
             const std::string whole = ReadFile(FPackage);
-            std::string bytes = ReadFile(FClient + "/mod_brisk.zip");
+            std::string bytes = ReadFile(partialFile);
             bytes += whole.substr(bytes.size());
-            WriteFile(FClient + "/mod_brisk.zip", bytes);
+            WriteFile(partialFile, bytes);
         } else if (c.Between == bPublishAnotherPackage) {
             expected = Noise(310000, 88172645u);
             PublishPackage("client 2", expected);

@@ -134,10 +134,11 @@ TEST_F(LauncherRunTest, LaunchersOfTwoTitlesShareOneClientFolder) {
                         "[Client]\r\nAccount=" + appName + "\r\nResolution=8\r\n");
     }
     // The second starts while the first one's transfer is under way, when the package on
-    // disk is partial: the moment a second writer would spoil it.
+    // disk is partial (its bytes wait beside it): the moment a second writer would spoil it.
     std::vector<std::unique_ptr<TLauncherRun>> runs;
     runs.push_back(std::make_unique<TLauncherRun>(launchers[0], Home()));
-    ASSERT_TRUE(WaitFor([&] { return ReadOr(Client() + "mod_brisk.zip").size() > 0; })) << Log();
+    ASSERT_TRUE(WaitFor([&] { return ReadOr(Client() + "mod_brisk.zip.part").size() > 0; }))
+        << Log();
     runs.push_back(std::make_unique<TLauncherRun>(launchers[1], Home()));
 
     EXPECT_EQ(PassEnd(1), "download pass: 更新完成...");

@@ -12,6 +12,7 @@
 #include "ui/controls/Labels.h"
 #include "ui/controls/ProgressBars.h"
 #include "update/ArchiveMaker.h"
+#include "update/DownloadSink.h"
 
 #include <QTest>
 #include <filesystem>
@@ -78,7 +79,9 @@ TEST_F(UpdateFlowTest, ClosingMidTransferLeavesAPartialFileThatTheNextStartResum
         [&] { return label->text().startsWith("正在下载 mod_brisk.zip ("); }, 5000));
     QTest::qWait(400); // part of the way through
     Close();
-    const uintmax_t partial = fs::file_size(package);
+    // The bytes so far wait beside the package; only a whole package takes its name.
+    EXPECT_FALSE(fs::exists(package));
+    const uintmax_t partial = fs::file_size(TDownloadSink::PartialPath(package));
     EXPECT_GT(partial, 0u);
     EXPECT_LT(partial, FData.size());
     EXPECT_FALSE(fs::exists(FClient / "Game.exe"));
