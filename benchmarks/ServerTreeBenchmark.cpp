@@ -31,8 +31,8 @@ void FillAndPaintServerTree(benchmark::State& state) {
     for (auto _ : state) {
         auto tree = std::make_unique<TuTreeView>();
         tree->resize(240, 360);
-        const TServerListView view = ServerListView(info.ServerList(), 0);
-        tree->Fill(view.Nodes, view.DefaultNode);
+        TServerListView view = ServerListView(info.ServerList(), 0);
+        tree->Fill(std::move(view.Nodes), view.DefaultNode);
         benchmark::DoNotOptimize(tree->grab());
         // A tree is filled once per list; freeing it belongs to the end of the run.
         state.PauseTiming();

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,9 +21,10 @@ enum class TBoxIcon { biNone, biError, biInformation, biWarning };
 enum class TAccountDialog { adNewAccount, adPhoneRegAccount, adChangePwd, adGetBackPwd };
 
 // One node of the server tree: a group, or a server given by its index in the server list.
+// Its text stays in the list's UTF-8 until the tree paints the node.
 struct TServerTreeNode {
     bool IsGroup = false;
-    QString Text;
+    std::string Text;
     int ServerIndex = -1;
     bool Active = true;
 };
@@ -60,12 +62,12 @@ public:
     virtual bool ServerTreeEnabled() const = 0;
     // Replaces the tree's nodes, expands them, and when defaultNode (an index into nodes) is
     // not -1 scrolls its group to the top and selects it.
-    virtual void FillServerTree(const std::vector<TServerTreeNode>& nodes, int defaultNode) = 0;
+    virtual void FillServerTree(std::vector<TServerTreeNode> nodes, int defaultNode) = 0;
     // The tree's selected node: nullopt when there is none, else its server index (-1 for a
     // group node).
     virtual std::optional<int> SelectedServerNode() const = 0;
-    // Lists the servers (text, server index) in every server combobox.
-    virtual void FillServerComboboxes(const std::vector<std::pair<QString, int>>& servers) = 0;
+    // Lists the servers of the tree's nodes (text, server index) in every server combobox.
+    virtual void FillServerComboboxes(const std::vector<TServerTreeNode>& nodes) = 0;
     // A reply of the login gate: a message box, and the account dialogs it closes or re-enables.
     virtual void ShowGateReply(const TGateReply& reply) = 0;
     // Whether the account dialog is open with its request sent and not yet answered.

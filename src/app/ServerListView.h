@@ -5,16 +5,14 @@
 
 #include <QString>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace tarn {
 
-// What the main window shows of the server list: the tree's nodes and the server comboboxes'
-// entries, each server given by its index in the list.
+// What the main window shows of the server list: the tree's nodes, whose server nodes are also
+// the server comboboxes' entries, each server given by its index in the list.
 struct TServerListView {
     std::vector<TServerTreeNode> Nodes;
-    std::vector<std::pair<QString, int>> Servers;
     // The node of the server saved as default, or of the first server when none is saved; -1
     // when there is no such node.
     int DefaultNode = -1;

@@ -21,27 +21,28 @@ bool IsConnectable(const TServerItem* item) {
     return item && !item->Host().empty() && item->Port() > 0;
 }
 
-QString NodeText(const TServerItem& item) {
-    return QString::fromStdString(item.DisplayName() + item.StateText());
+std::string NodeText(const TServerItem& item) {
+    return item.DisplayName() + item.StateText();
 }
 
 } // namespace
 
 TServerListView ServerListView(const TServerList& list, int32_t savedServerId) {
     std::unordered_map<const TServerItem*, int> indexOf;
+    indexOf.reserve(list.Count());
     for (size_t i = 0; i < list.Count(); ++i)
         indexOf[&list.Items(i)] = static_cast<int>(i);
 
     TServerListView view;
-    for (const TServerTreeEntry& entry : GroupServersByName(list)) {
+    const std::vector<TServerTreeEntry> entries = GroupServersByName(list);
+    view.Nodes.reserve(entries.size());
+    for (const TServerTreeEntry& entry : entries) {
         if (entry.IsGroupHeader) {
-            view.Nodes.push_back({true, QString::fromStdString(entry.GroupName), -1, true});
+            view.Nodes.push_back({true, entry.GroupName, -1, true});
             continue;
         }
         const int index = indexOf.at(entry.Item);
-        const QString text = NodeText(*entry.Item);
-        view.Nodes.push_back({false, text, index, entry.Item->FActive});
-        view.Servers.emplace_back(text, index);
+        view.Nodes.push_back({false, NodeText(*entry.Item), index, entry.Item->FActive});
         const bool isDefault = savedServerId == 0
                                    ? view.DefaultNode < 0
                                    : DecimalInteger(entry.Item->Srvid()) == savedServerId;
@@ -170,13 +171,14 @@ void TuClientApp::LoadGameList() {
     if (!notice.isEmpty())
         LoadWebPage(notice);
 
-    const TServerListView view =
+    TServerListView view =
         ServerListView(FServerInfo->ServerList(), DisplayState().SelectedServerId);
-    FMainForm->FillServerComboboxes(view.Servers);
+    FMainForm->FillServerComboboxes(view.Nodes);
     if (!FMainForm->HasServerTree())
         return;
-    FMainForm->FillServerTree(view.Nodes, view.DefaultNode);
-    if (view.Nodes.empty())
+    const bool empty = view.Nodes.empty();
+    FMainForm->FillServerTree(std::move(view.Nodes), view.DefaultNode);
+    if (empty)
         return;
     SetButtonsEnabled(false);
     if (FMainForm->ServerTreeEnabled())

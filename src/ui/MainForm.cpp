@@ -90,8 +90,8 @@ private:
     QAbstractButton* FStart;
 };
 
-int ServerIndexOf(const QTreeWidgetItem* node) {
-    const QVariant index = node ? node->data(0, TuTreeView::kServerIndexRole) : QVariant();
+int ServerIndexOf(const QModelIndex& node) {
+    const QVariant index = node.data(TuTreeView::kServerIndexRole);
     return index.isValid() ? index.toInt() : -1;
 }
 
@@ -220,10 +220,10 @@ void TMainForm::BindControls() {
             FTuInfLable->clear();
         } else if (skinClass == "TuTreeView") {
             TreeView = static_cast<TuTreeView*>(component);
-            TreeView->clear();
+            TreeView->Fill({}, -1);
             TreeView->AllowChange = [this] { return !FApp.AtCheckVer(); };
-            TreeView->OnNodeMouseDown = [this](QTreeWidgetItem* node) {
-                FApp.TreeMouseDown(node != nullptr, ServerIndexOf(node));
+            TreeView->OnNodeMouseDown = [this](const QModelIndex& node) {
+                FApp.TreeMouseDown(node.isValid(), ServerIndexOf(node));
             };
         } else if (skinClass == "TuServerCombobox") {
             auto* list = static_cast<TuServerCombobox*>(component);
@@ -463,24 +463,25 @@ bool TMainForm::ServerTreeEnabled() const {
     return TreeView && TreeView->isEnabled();
 }
 
-void TMainForm::FillServerTree(const std::vector<TServerTreeNode>& nodes, int defaultNode) {
+void TMainForm::FillServerTree(std::vector<TServerTreeNode> nodes, int defaultNode) {
     if (TreeView)
-        TreeView->Fill(nodes, defaultNode);
+        TreeView->Fill(std::move(nodes), defaultNode);
 }
 
 std::optional<int> TMainForm::SelectedServerNode() const {
-    const QTreeWidgetItem* node = TreeView ? TreeView->currentItem() : nullptr;
-    return node ? std::optional(ServerIndexOf(node)) : std::nullopt;
+    const QModelIndex node = TreeView ? TreeView->currentIndex() : QModelIndex();
+    return node.isValid() ? std::optional(ServerIndexOf(node)) : std::nullopt;
 }
 
-void TMainForm::FillServerComboboxes(const std::vector<std::pair<QString, int>>& servers) {
+void TMainForm::FillServerComboboxes(const std::vector<TServerTreeNode>& nodes) {
     for (QWidget* component : FComponents) {
         if (SkinClassOf(component) != "TuServerCombobox")
             continue;
         auto* list = static_cast<TuServerCombobox*>(component);
         list->clear();
-        for (const auto& [text, index] : servers)
-            list->addItem(text, index);
+        for (const TServerTreeNode& node : nodes)
+            if (!node.IsGroup)
+                list->addItem(QString::fromStdString(node.Text), node.ServerIndex);
     }
 }
 

@@ -87,9 +87,9 @@ public:
     QString WebBrowserStartAddress() const override;
     bool HasServerTree() const override { return TreeView != nullptr; }
     bool ServerTreeEnabled() const override;
-    void FillServerTree(const std::vector<TServerTreeNode>& nodes, int defaultNode) override;
+    void FillServerTree(std::vector<TServerTreeNode> nodes, int defaultNode) override;
     std::optional<int> SelectedServerNode() const override;
-    void FillServerComboboxes(const std::vector<std::pair<QString, int>>& servers) override;
+    void FillServerComboboxes(const std::vector<TServerTreeNode>& nodes) override;
     void ShowGateReply(const TGateReply& reply) override;
     bool AwaitsGateReply(TGateDialog dialog) const override;
     QString AccountText() const override;

@@ -159,10 +159,11 @@ TEST(ListFaultTest, ListServiceDownFallsBackToTheBackupsAndThenTheCache) {
         worker.join();
         EXPECT_TRUE(settled);
         EXPECT_EQ(shown, c.Shown);
-        ASSERT_EQ(tree->topLevelItemCount(), 1);
-        ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
-        EXPECT_TRUE(tree->topLevelItem(0)->child(0)->text(0).startsWith(c.Server))
-            << tree->topLevelItem(0)->child(0)->text(0).toStdString();
+        const QAbstractItemModel& nodes = *tree->model();
+        ASSERT_EQ(nodes.rowCount(), 1);
+        ASSERT_EQ(nodes.rowCount(nodes.index(0, 0)), 1);
+        const QString server = nodes.index(0, 0, nodes.index(0, 0)).data().toString();
+        EXPECT_TRUE(server.startsWith(c.Server)) << server.toStdString();
     }
     std::remove(ServerListCachePath(kTitle).c_str());
     ExecutableStructure() = {};

@@ -1,4 +1,5 @@
-// Skinned controls: what a click asks of the application object, help texts, Enter.
+// Skinned controls: what a click asks of the application object, help texts, Enter, the server
+// tree's model.
 
 #include "RecordingApplication.h"
 #include "SkinTestSupport.h"
@@ -6,7 +7,9 @@
 #include "ui/ControlRegistry.h"
 #include "ui/controls/Edits.h"
 #include "ui/controls/ImageButton.h"
+#include "ui/controls/ServerTreeModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBuffer>
 #include <QEnterEvent>
@@ -156,6 +159,38 @@ TEST(SkinControls, EnterChangesNothingInAnInput) {
     QTest::keyClick(&edit, Qt::Key_Return);
     QTest::keyClick(&edit, Qt::Key_Enter);
     EXPECT_EQ(edit.text(), "player");
+}
+
+// Groups at the top, servers under the group before them; a server before any group stands at
+// the top with the servers after it beneath. Qt's model tester checks every index and parent.
+TEST(SkinControls, TheServerTreeModelNestsServersUnderTheGroupBeforeThem) {
+    TServerTreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.Reset({{false, "孤服", 0, true},
+                 {false, "随后", 1, false},
+                 {true, "电信一区", -1, true},
+                 {false, "一服-畅通", 2, true}});
+    ASSERT_EQ(model.rowCount(), 2);
+    const QModelIndex lone = model.index(0, 0);
+    EXPECT_EQ(lone.data().toString(), "孤服");
+    ASSERT_EQ(model.rowCount(lone), 1);
+    const QModelIndex after = model.index(0, 0, lone);
+    EXPECT_EQ(after.parent(), lone);
+    EXPECT_FALSE(after.data(TServerTreeModel::kActiveRole).toBool());
+    EXPECT_EQ(after.data(TServerTreeModel::kServerIndexRole).toInt(), 1);
+    const QModelIndex group = model.index(1, 0);
+    EXPECT_FALSE(group.data(TServerTreeModel::kServerRole).toBool());
+    EXPECT_FALSE(group.data(TServerTreeModel::kServerIndexRole).isValid());
+    const QModelIndex server = model.index(0, 0, group);
+    EXPECT_EQ(server.data().toString(), "一服-畅通");
+    EXPECT_TRUE(server.data(TServerTreeModel::kServerRole).toBool());
+    EXPECT_EQ(model.IndexOfNode(3), server);
+    EXPECT_EQ(model.IndexOfNode(1), after);
+    EXPECT_FALSE(model.IndexOfNode(4).isValid());
+    EXPECT_FALSE(model.IndexOfNode(-1).isValid());
+
+    model.Reset({});
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 } // namespace

@@ -95,17 +95,19 @@ TEST_F(ServerSelection, TreeShowsGroupsAndSelectsTheSavedServer) {
     FApp.LoadGameList();
 
     auto* tree = FForm.findChild<TuTreeView*>("tree");
-    ASSERT_EQ(tree->topLevelItemCount(), 2);
-    EXPECT_EQ(tree->topLevelItem(0)->text(0), "电信一区");
-    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 3); // equal group names joined
-    EXPECT_EQ(tree->topLevelItem(0)->child(1)->text(0), "二服-畅通");
-    EXPECT_EQ(tree->currentItem()->text(0), "三服"); // the last entry with the saved id
+    const QAbstractItemModel& nodes = *tree->model();
+    ASSERT_EQ(nodes.rowCount(), 2);
+    const QModelIndex group = nodes.index(0, 0);
+    EXPECT_EQ(group.data().toString(), "电信一区");
+    ASSERT_EQ(nodes.rowCount(group), 3); // equal group names joined
+    EXPECT_EQ(nodes.index(1, 0, group).data().toString(), "二服-畅通");
+    EXPECT_EQ(tree->currentIndex().data().toString(), "三服"); // the last entry with the saved id
     EXPECT_TRUE(FApp.AutoConnectPending);
     EXPECT_FALSE(StartEnabled());
 
     DisplayState().SelectedServerId = 0;
     FApp.LoadGameList();
-    EXPECT_EQ(tree->currentItem()->text(0), "一服"); // none saved: the first server
+    EXPECT_EQ(tree->currentIndex().data().toString(), "一服"); // none saved: the first server
 }
 
 // A server list that arrives while the start-up pass runs has its default server selected (and
@@ -117,13 +119,14 @@ TEST_F(ServerSelection, TheDefaultServerIsSelectedWhileThePlayersChoiceWaits) {
     FApp.LoadGameList();
     FForm.show();
     auto* tree = FForm.findChild<TuTreeView*>("tree");
-    QTreeWidgetItem* first = tree->topLevelItem(0)->child(0);
-    QTreeWidgetItem* second = tree->topLevelItem(0)->child(1);
-    EXPECT_TRUE(first->isSelected());
+    const QModelIndex group = tree->model()->index(0, 0);
+    const QModelIndex first = tree->model()->index(0, 0, group);
+    const QModelIndex second = tree->model()->index(1, 0, group);
+    EXPECT_TRUE(tree->selectionModel()->isSelected(first));
 
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(second).center());
-    EXPECT_TRUE(first->isSelected());
-    EXPECT_FALSE(second->isSelected());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(second).center());
+    EXPECT_TRUE(tree->selectionModel()->isSelected(first));
+    EXPECT_FALSE(tree->selectionModel()->isSelected(second));
 }
 
 TEST_F(ServerSelection, HandshakeEnablesTheButtonsAndAGroupPressKeepsTheConnection) {

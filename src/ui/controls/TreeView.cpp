@@ -39,7 +39,12 @@ protected:
 
 } // namespace
 
-TuTreeView::TuTreeView(QWidget* parent) : QTreeWidget(parent), TSkinControl(this) {
+TuTreeView::TuTreeView(QWidget* parent)
+    : QTreeView(parent), TSkinControl(this), FModel(new TServerTreeModel(this)) {
+    setModel(FModel);
+    // Every row is one line of the same font: the view need not ask each row for its height,
+    // which would convert every text of a large list.
+    setUniformRowHeights(true);
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setFrameShape(QFrame::NoFrame);
@@ -54,10 +59,6 @@ TuTreeView::TuTreeView(QWidget* parent) : QTreeWidget(parent), TSkinControl(this
     colours.setColor(QPalette::Highlight, Qt::transparent);
     setPalette(colours);
     viewport()->setAutoFillBackground(false);
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        if (OnNodeChanged)
-            OnNodeChanged(current);
-    });
 }
 
 bool TuTreeView::ApplySkinProperty(const std::string& name, const skin::TValue& value) {
@@ -73,40 +74,15 @@ bool TuTreeView::ApplySkinProperty(const std::string& name, const skin::TValue& 
     return TSkinControl::ApplySkinProperty(name, value);
 }
 
-void TuTreeView::Fill(const std::vector<TServerTreeNode>& nodes, int defaultNode) {
+void TuTreeView::Fill(std::vector<TServerTreeNode> nodes, int defaultNode) {
     setUpdatesEnabled(false);
-    clear();
-    // The nodes are built apart from the tree and added to it in one step: a node added to the
-    // tree tells the view of itself and of each of its values, which costs more than the node.
-    QList<QTreeWidgetItem*> topLevel;
-    QTreeWidgetItem* group = nullptr;
-    QTreeWidgetItem* selected = nullptr;
-    QTreeWidgetItem* selectedGroup = nullptr;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const TServerTreeNode& node = nodes[i];
-        QTreeWidgetItem* item = nullptr;
-        if (node.IsGroup || !group) {
-            item = new QTreeWidgetItem(QStringList{node.Text});
-            topLevel.append(item);
-            group = item;
-        } else {
-            item = new QTreeWidgetItem(group, QStringList{node.Text});
-        }
-        if (!node.IsGroup) {
-            item->setData(0, kServerRole, true);
-            item->setData(0, kActiveRole, node.Active);
-            item->setData(0, kServerIndexRole, node.ServerIndex);
-        }
-        if (static_cast<int>(i) == defaultNode) {
-            selected = item;
-            selectedGroup = group;
-        }
-    }
-    addTopLevelItems(topLevel);
+    FModel->Reset(std::move(nodes));
     expandAll();
-    if (selected) {
-        scrollToItem(selectedGroup, QAbstractItemView::PositionAtTop);
-        setCurrentItem(selected);
+    const QModelIndex selected = FModel->IndexOfNode(defaultNode);
+    if (selected.isValid()) {
+        const QModelIndex group = selected.parent().isValid() ? selected.parent() : selected;
+        scrollTo(group, QAbstractItemView::PositionAtTop);
+        setCurrentIndex(selected);
     }
     setUpdatesEnabled(true);
 }
@@ -117,7 +93,7 @@ QItemSelectionModel::SelectionFlags TuTreeView::selectionCommand(const QModelInd
     // (no event) is selected even while the start-up pass runs, as the list may arrive then.
     if (event && AllowChange && !AllowChange())
         return QItemSelectionModel::NoUpdate;
-    return QTreeWidget::selectionCommand(index, event);
+    return QTreeView::selectionCommand(index, event);
 }
 
 void TuTreeView::keyPressEvent(QKeyEvent* event) {
@@ -129,31 +105,31 @@ void TuTreeView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
         // Choosing the current node by key is what a press on it does.
-        if (OnNodeMouseDown && currentItem())
-            OnNodeMouseDown(currentItem());
+        if (OnNodeMouseDown && currentIndex().isValid())
+            OnNodeMouseDown(currentIndex());
         event->accept();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void TuTreeView::paintEvent(QPaintEvent* event) {
-    QTreeWidget::paintEvent(event);
-    if (hasFocus() && currentItem()) {
+    QTreeView::paintEvent(event);
+    if (hasFocus() && currentIndex().isValid()) {
         QPainter painter(viewport());
-        DrawFocusMark(painter, visualItemRect(currentItem()));
+        DrawFocusMark(painter, visualRect(currentIndex()));
     }
 }
 
 void TuTreeView::mousePressEvent(QMouseEvent* event) {
     if (AllowChange && !AllowChange()) {
         if (OnNodeMouseDown)
-            OnNodeMouseDown(itemAt(event->position().toPoint()));
+            OnNodeMouseDown(indexAt(event->position().toPoint()));
         return;
     }
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
     if (OnNodeMouseDown)
-        OnNodeMouseDown(itemAt(event->position().toPoint()));
+        OnNodeMouseDown(indexAt(event->position().toPoint()));
 }
 
 } // namespace tarn
