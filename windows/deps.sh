@@ -119,6 +119,16 @@ build_googletest() {
     cmake_build "$1" "$2" -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
 }
 
+build_nlohmann_json() {
+    cmake_build "$1" "$2" -DJSON_BuildTests=OFF -DJSON_Install=ON
+}
+
+build_httplib() {
+    # Header only; the tests and tarn-opsim serve HTTP with it.
+    cmake_build "$1" "$2" -DHTTPLIB_COMPILE=OFF -DHTTPLIB_USE_OPENSSL_IF_AVAILABLE=OFF \
+        -DHTTPLIB_USE_ZLIB_IF_AVAILABLE=OFF -DHTTPLIB_USE_BROTLI_IF_AVAILABLE=OFF
+}
+
 build_qtbase() {
     # Qt's build tools (moc, rcc, uic) come from the host's qt6-base-dev of the same version.
     # Debian's source lacks the tablet library, so tablet events are off; the Windows platform
@@ -139,6 +149,8 @@ built libarchive "$(fetch libarchive)" libarchive
 built pcre2 "$(fetch pcre2)" pcre2
 built simdjson "$(fetch simdjson)" simdjson
 built googletest "$(fetch googletest)" googletest
+built nlohmann_json "$(fetch nlohmann-json3)" nlohmann-json3
+built httplib "$(fetch cpp-httplib)" cpp-httplib
 # The host's moc and rcc must be the version of the Qt they generate code for.
 built qtbase "$(fetch "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)")" qt6-base
 echo "$TARN_WINDOWS_PREFIXES"
