@@ -21,11 +21,18 @@ out=$(realpath "$3")
 rm -rf "${out:?}"/*
 log() { echo "launcher run: $*" >&2; }
 
-# The folder as the player unzips it, with the branded launcher in it.
+# The folder as the player unzips it, with the launcher branded and then signed in it, as the
+# operator guide says (a throwaway certificate stands in for the operator's).
 cp -r "$win/Tarnwick" "$out/Tarnwick"
 "$linux/tools/pack/tarn-pack" build --base "$win/Tarnwick/tarnwick.exe" \
     --config "$root/demo/operator.json" --skin "$root/demo/skin/skin.json" \
-    --out "$out/Tarnwick/tarnwick.exe" > "$out/pack.log"
+    --out "$out/branded.exe" > "$out/pack.log"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$out/key.pem" -out "$out/cert.pem" -days 1 \
+    -subj "/CN=Tarnwick demo operator" 2> "$out/sign.log"
+osslsigncode sign -certs "$out/cert.pem" -key "$out/key.pem" -n "Tarnwick demo" \
+    -in "$out/branded.exe" -out "$out/Tarnwick/tarnwick.exe" >> "$out/sign.log"
+"$linux/tools/pack/tarn-pack" inspect "$out/Tarnwick/tarnwick.exe" > "$out/inspect.json"
+grep -q '"signed": true' "$out/inspect.json" || { log "the signed launcher does not read as signed"; exit 1; }
 
 # The operator's site: the client package with the stand-in client as its game, and a patch.
 mkdir -p "$out/site/package"
