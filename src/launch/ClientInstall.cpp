@@ -101,7 +101,7 @@ std::string LauncherFileName(const std::string& appName) {
 
 std::string DefaultClientFolder(const std::string& launcherFolder, int32_t channel) {
     return launcherFolder + "GameClient" + std::to_string(channel) +
-           std::filesystem::path::preferred_separator;
+           static_cast<char>(std::filesystem::path::preferred_separator);
 }
 
 bool LauncherCopyNeeded(const std::string& target, const std::string& runningVersion) {

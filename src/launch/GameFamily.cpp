@@ -24,7 +24,7 @@ std::string GameEnvFolder(const std::string& clientFolder, std::string_view game
     std::string folder = clientFolder;
     for (std::string_view part : GameFamilyOf(gameType).EnvFolders) {
         folder += part;
-        folder += std::filesystem::path::preferred_separator;
+        folder += static_cast<char>(std::filesystem::path::preferred_separator);
     }
     return folder;
 }
