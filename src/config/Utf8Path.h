@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,5 +18,8 @@ inline std::string Utf8Text(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
 }
+
+// std::fopen of a UTF-8 path; the same modes ("rb", "wb", "ab").
+std::FILE* OpenUtf8File(const std::string& path, const char* mode);
 
 } // namespace tarn

@@ -73,8 +73,7 @@ ReadOpsimDownloads(const nlohmann::ordered_json& section, const std::string& fol
             return std::nullopt;
         }
         TOpsimDownload download;
-        download.File =
-            (std::filesystem::path(folder) / entry.at("file").get<std::string>()).string();
+        download.File = Utf8Text(Utf8Path(folder) / Utf8Path(entry.at("file").get<std::string>()));
         for (const auto& [key, value] : entry.items()) {
             const bool flag = value.is_boolean();
             const bool number = value.is_number_integer() && value.get<int64_t>() >= 0;
@@ -100,7 +99,7 @@ ReadOpsimDownloads(const nlohmann::ordered_json& section, const std::string& fol
             }
         }
         std::error_code error;
-        if (!std::filesystem::is_regular_file(download.File, error)) {
+        if (!std::filesystem::is_regular_file(Utf8Path(download.File), error)) {
             why = where + ": cannot read " + download.File;
             return std::nullopt;
         }

@@ -4,6 +4,7 @@
 #include "PackBuild.h"
 #include "PackInspect.h"
 #include "PackSkin.h"
+#include "config/Utf8Path.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -161,7 +162,7 @@ FolderGivenForFile(std::initializer_list<std::pair<std::string, const std::strin
                    const char* usage) {
     for (const auto& [what, path] : paths) {
         std::error_code ignored;
-        if (!path->empty() && std::filesystem::is_directory(*path, ignored))
+        if (!path->empty() && std::filesystem::is_directory(Utf8Path(*path), ignored))
             return UsageError(what + " " + *path + " is a folder; give a file", usage);
     }
     return std::nullopt;
