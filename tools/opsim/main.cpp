@@ -7,6 +7,7 @@
 #include "OpsimOutput.h"
 #include "OpsimScenario.h"
 #include "OpsimStop.h"
+#include "ProgramArguments.h"
 
 #include <iostream>
 #include <memory>
@@ -46,7 +47,7 @@ int UsageError(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = tarn::ProgramArguments(argc, argv);
     std::string config;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {

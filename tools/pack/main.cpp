@@ -4,6 +4,7 @@
 #include "PackBuild.h"
 #include "PackInspect.h"
 #include "PackSkin.h"
+#include "ProgramArguments.h"
 #include "config/Utf8Path.h"
 
 #include <cstdlib>
@@ -326,7 +327,7 @@ int RunInspect(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = tarn::ProgramArguments(argc, argv);
     if (args.empty())
         return UsageError("no command given", kUsage);
     const std::string command = args.front();
