@@ -1,8 +1,9 @@
 #include "ProgramArguments.h"
 #include "config/Utf8Path.h"
 
-#include <shellapi.h> // after windows.h, which it needs
 #include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
 
 namespace tarn {
 
