@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,12 +15,18 @@ namespace tarn::test {
 // A fresh folder under the system temporary folder, removed with everything in it.
 class TTempFolder {
 public:
+    // create_directory fails on an existing folder, so a name another test took is skipped.
     TTempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarn-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && FPath.empty(); ++attempt) {
+            const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                               ("tarn-test-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(path, error))
+                FPath = path;
+        }
+        if (FPath.empty())
             throw std::runtime_error("cannot create a temporary folder");
-        FPath = pattern;
     }
     ~TTempFolder() {
         std::error_code ignored;

@@ -1,0 +1,16 @@
+#include "platform/DriveRelocation.h"
+#include "platform/SystemChecks.h"
+
+#include <gtest/gtest.h>
+
+namespace tarn {
+namespace {
+
+TEST(SystemChecks, NothingOfTheWindowsStartUpAppliesHere) {
+    EXPECT_FALSE(DriveRelocationApplies());
+    EXPECT_FALSE(ColourDepthCorrectionApplies());
+    EXPECT_FALSE(FirewallExceptionApplies());
+}
+
+} // namespace
+} // namespace tarn
