@@ -2,11 +2,12 @@
 
 #include "platform/WideText.h"
 
+#include <windows.h>
+
 #include <objbase.h>
 #include <shellapi.h>
 #include <system_error>
 #include <thread>
-#include <windows.h>
 
 namespace tarn {
 
@@ -18,7 +19,8 @@ bool OpenUrlInBrowser(const std::string& address, std::function<void()> noBrowse
     try {
         std::thread([wide = WideFromUtf8(address), noBrowser = std::move(noBrowser)] {
             // Shell handlers expect an apartment on the thread that calls them.
-            const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+            const HRESULT com =
+                CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
             const auto result = reinterpret_cast<INT_PTR>(
                 ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
             if (SUCCEEDED(com))

@@ -34,7 +34,8 @@ bool DecodeStrictly(UINT codePage, std::string_view bytes, std::wstring& wide) {
 }
 
 std::string Utf8OfWide(const std::wstring& wide) {
-    return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+    return Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }
 
 } // namespace

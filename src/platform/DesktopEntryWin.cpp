@@ -3,12 +3,13 @@
 #include "platform/Executable.h"
 #include "platform/WideText.h"
 
+#include <windows.h>
+
 #include <filesystem>
 #include <objbase.h>
 #include <objidl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
 
 namespace tarn {
 namespace {
@@ -43,8 +44,7 @@ bool SaveShellLink(const std::wstring& path, const std::string& target, const st
                            SUCCEEDED(link->SetWorkingDirectory(WideFromUtf8(folder).c_str())) &&
                            SUCCEEDED(link->SetDescription(WideFromUtf8(title).c_str())) &&
                            SUCCEEDED(link->SetIconLocation(targetWide.c_str(), 0));
-    return described &&
-           SUCCEEDED(link->QueryInterface(__uuidof(IPersistFile), file.OutVoid())) &&
+    return described && SUCCEEDED(link->QueryInterface(__uuidof(IPersistFile), file.OutVoid())) &&
            SUCCEEDED(file->Save(path.c_str(), TRUE));
 }
 
@@ -52,8 +52,8 @@ bool SaveShellLink(const std::wstring& path, const std::string& target, const st
 
 std::string DesktopFolder() {
     wchar_t folder[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT,
-                                folder)))
+    if (FAILED(
+            SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, folder)))
         return {};
     return WithDelimiter(Utf8FromWide(folder));
 }

@@ -2,18 +2,18 @@
 
 #include "platform/WideText.h"
 
+#include <windows.h>
+#include <winsock2.h>
+
 #include <algorithm>
 #include <cpuid.h>
 #include <cstdio>
+#include <iphlpapi.h>
 #include <memory>
 #include <optional>
 #include <vector>
-// Windows Sockets before the adapter list, which uses its types.
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#include <iphlpapi.h>
-#include <windows.h>
 #include <winioctl.h>
+#include <ws2tcpip.h>
 
 namespace tarn {
 namespace {
@@ -74,11 +74,9 @@ std::vector<TAdapterAddress> AdapterAddresses() {
     ULONG result = ERROR_BUFFER_OVERFLOW;
     for (int attempt = 0; attempt < 3 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
         buffer.reset(new char[size]);
-        result = GetAdaptersAddresses(AF_UNSPEC,
-                                      GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST |
-                                          GAA_FLAG_SKIP_DNS_SERVER,
-                                      nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.get()),
-                                      &size);
+        result = GetAdaptersAddresses(
+            AF_UNSPEC, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
+            nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.get()), &size);
     }
     if (result != NO_ERROR)
         return addresses;

@@ -48,9 +48,10 @@ std::string WindowsVersionName(const TWindowsVersion& version) {
         unsigned Major, Minor;
         const char* Workstation;
         const char* Server;
-    } kNt[] = {{3, 51, "NT 3.51", "NT 3.51"}, {4, 0, "NT 4.0", "NT 4.0"}, {5, 0, "2000", "2000"},
-               {5, 1, "XP", "XP"},           {5, 2, "2003", "2003"},     {6, 0, "Vista", "Server 2008"},
-               {6, 1, "7", "Server 2008 R2"}, {6, 2, "8", "Server 2012"},
+    } kNt[] = {{3, 51, "NT 3.51", "NT 3.51"},   {4, 0, "NT 4.0", "NT 4.0"},
+               {5, 0, "2000", "2000"},          {5, 1, "XP", "XP"},
+               {5, 2, "2003", "2003"},          {6, 0, "Vista", "Server 2008"},
+               {6, 1, "7", "Server 2008 R2"},   {6, 2, "8", "Server 2012"},
                {6, 3, "8.1", "Server 2012 R2"}, {10, 0, "10", "Server 2016"}};
     for (const auto& entry : kNt)
         if (is(entry.Major, entry.Minor))
@@ -108,7 +109,6 @@ std::string OsNameFromRelease(const std::string& osRelease) {
         return version.empty() ? name : name + " " + version;
     return "Linux";
 }
-
 
 std::string OsNameFromWindowsVersion(const TWindowsVersion& version) {
     // The account service has always received the blank before the service pack, also when

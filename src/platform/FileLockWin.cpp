@@ -2,11 +2,12 @@
 
 #include "platform/WideText.h"
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
-#include <windows.h>
 
 namespace tarn {
 

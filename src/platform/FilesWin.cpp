@@ -2,13 +2,14 @@
 
 #include "platform/WideText.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <windows.h>
 
 namespace tarn {
 namespace {

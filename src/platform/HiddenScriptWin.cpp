@@ -3,9 +3,10 @@
 #include "platform/UserFolders.h"
 #include "platform/WideText.h"
 
+#include <windows.h>
+
 #include <fstream>
 #include <objbase.h>
-#include <windows.h>
 
 namespace tarn {
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/WideText.h"
 
 #include <winsock2.h>
+
 #include <ws2tcpip.h>
 
 namespace tarn {

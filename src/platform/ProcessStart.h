@@ -40,7 +40,8 @@ TStartedProcess StartAfterExit(int64_t pid, const TProcessStart& start);
 // The command line that hands arguments to a Windows program: the program quoted, then each
 // argument quoted where CommandLineToArgvW would otherwise split or change it (blanks, double
 // quotes, backslashes before a quote, empty arguments). Used by StartProcess on Windows.
-std::string WindowsCommandLine(const std::string& program, const std::vector<std::string>& arguments);
+std::string WindowsCommandLine(const std::string& program,
+                               const std::vector<std::string>& arguments);
 
 // This process's id.
 int64_t CurrentProcessId();

@@ -17,9 +17,8 @@ TStartedProcess StartProcess(const TProcessStart& start) {
     PROCESS_INFORMATION process{};
     // The program is named on its own, so nothing is looked up on PATH or in the current
     // folder, and the command line is only what the program reads as its arguments.
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        0, nullptr, folder.empty() ? nullptr : folder.c_str(),
-                        &startup, &process)) {
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
         result.Error = static_cast<int>(GetLastError());
         return result;
     }

@@ -2,11 +2,12 @@
 
 #include "platform/ChildProcesses.h"
 
+#include <windows.h>
+
 #include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <windows.h>
 
 namespace tarn {
 namespace {

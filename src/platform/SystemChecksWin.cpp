@@ -3,10 +3,11 @@
 #include "platform/PrimaryDisplay.h"
 #include "platform/WideText.h"
 
+#include <windows.h>
+
 #include <netfw.h>
 #include <objbase.h>
 #include <oleauto.h>
-#include <windows.h>
 
 namespace tarn {
 namespace {

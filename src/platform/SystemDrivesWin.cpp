@@ -1,13 +1,13 @@
-#include "platform/DriveRelocation.h"
-
 #include "platform/CodePage.h"
+#include "platform/DriveRelocation.h"
 #include "platform/HiddenScript.h"
 #include "platform/UserFolders.h"
 #include "platform/WideText.h"
 
+#include <windows.h>
+
 #include <filesystem>
 #include <shlobj.h>
-#include <windows.h>
 
 namespace tarn {
 namespace {

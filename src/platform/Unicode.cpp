@@ -138,8 +138,8 @@ unsigned WindowsCodePageOf(std::string_view name) {
     static const struct {
         std::string_view Name;
         unsigned CodePage;
-    } kNamed[] = {{"GBK", 936},       {"GB2312", 936},     {"BIG5", 950},  {"SHIFT_JIS", 932},
-                  {"SJIS", 932},      {"EUC-KR", 949},     {"UHC", 949},   {"UTF-8", 65001},
+    } kNamed[] = {{"GBK", 936},          {"GB2312", 936},   {"BIG5", 950},   {"SHIFT_JIS", 932},
+                  {"SJIS", 932},         {"EUC-KR", 949},   {"UHC", 949},    {"UTF-8", 65001},
                   {"ISO-8859-1", 28591}, {"LATIN1", 28591}, {"ASCII", 20127}};
     for (const auto& named : kNamed)
         if (upper == named.Name)

@@ -2,8 +2,9 @@
 
 #include "platform/WideText.h"
 
-#include <shlobj.h>
 #include <windows.h>
+
+#include <shlobj.h>
 
 namespace tarn {
 namespace {
@@ -12,13 +13,13 @@ std::string Environment(const wchar_t* name) {
     wchar_t value[32768];
     const DWORD length = GetEnvironmentVariableW(name, value, 32768);
     return length > 0 && length < 32768 ? Utf8FromWide(std::wstring_view(value, length))
-                                         : std::string();
+                                        : std::string();
 }
 
 std::string ShellFolder(int csidl) {
     wchar_t folder[MAX_PATH] = {};
-    return SUCCEEDED(SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
-                                      folder))
+    return SUCCEEDED(SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr,
+                                      SHGFP_TYPE_CURRENT, folder))
                ? Utf8FromWide(folder)
                : std::string();
 }
@@ -61,8 +62,8 @@ std::string UserPrivateFile(const std::string& title, std::string_view extension
     // stream or a device, or be refused by the file system.
     std::string name = title;
     for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("/\\:*?\"<>|").find(c) !=
-                                                        std::string_view::npos)
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
             c = '_';
     return folder + name + std::string(extension);
 }
@@ -83,8 +84,8 @@ std::optional<std::string> MakeTempFile(const std::string& prefix) {
     const std::string folder = SystemTempFolder();
     for (int attempt = 0; !folder.empty() && attempt < 16; ++attempt) {
         const std::string path = folder + prefix + UniqueNameSuffix();
-        HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
             return path;

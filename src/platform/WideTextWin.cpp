@@ -1,7 +1,8 @@
 #include "platform/WideText.h"
 
-#include <random>
 #include <windows.h>
+
+#include <random>
 
 namespace tarn {
 
@@ -19,7 +20,8 @@ std::string Utf8FromWide(std::wstring_view wide) {
     if (wide.empty())
         return {};
     const int size = static_cast<int>(wide.size());
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
     return utf8;

@@ -20,12 +20,12 @@ TEST(CommandLine, ArgumentsAreQuotedOnlyWhereTheParserNeedsIt) {
         {"line\nbreak", "\"line\nbreak\""},
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
         {"\"", "\"\\\"\""},
-        {"C:\\Games\\client.exe", "C:\\Games\\client.exe"},  // backslashes alone stay
+        {"C:\\Games\\client.exe", "C:\\Games\\client.exe"}, // backslashes alone stay
         {"\\\\server\\share", "\\\\server\\share"},
-        {"C:\\My Games\\", "\"C:\\My Games\\\\\""},          // doubled before the closing quote
-        {"a\\\"b", "\"a\\\\\\\"b\""},                          // backslash before a quote
-        {"a\\\\\"b c", "\"a\\\\\\\\\\\"b c\""},                // two of them
-        {"a\\\\b c", "\"a\\\\b c\""},                           // not before a quote: literal
+        {"C:\\My Games\\", "\"C:\\My Games\\\\\""}, // doubled before the closing quote
+        {"a\\\"b", "\"a\\\\\\\"b\""},               // backslash before a quote
+        {"a\\\\\"b c", "\"a\\\\\\\\\\\"b c\""},     // two of them
+        {"a\\\\b c", "\"a\\\\b c\""},               // not before a quote: literal
         {"游戏 目录", "\"游戏 目录\""},
         {"游戏", "游戏"},
         {"&|<>^%", "&|<>^%"}, // no shell reads the line

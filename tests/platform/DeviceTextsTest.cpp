@@ -47,10 +47,9 @@ TEST(DeviceTexts, CodePageNamesMapToWindowsCodePages) {
         const char* Name;
         unsigned CodePage;
     } cases[] = {
-        {"CP936", 936},   {"cp950", 950},  {"GBK", 936},           {"gb2312", 936},
-        {"BIG5", 950},    {"SHIFT_JIS", 932}, {"WINDOWS-1252", 1252}, {"MS932", 932},
-        {"UTF-8", 65001}, {"CP", 0},       {"CPx936", 0},         {"CP99999999999", 0},
-        {"CP0", 0},       {"KOI8-R", 0},   {"", 0},
+        {"CP936", 936},     {"cp950", 950},         {"GBK", 936},   {"gb2312", 936},  {"BIG5", 950},
+        {"SHIFT_JIS", 932}, {"WINDOWS-1252", 1252}, {"MS932", 932}, {"UTF-8", 65001}, {"CP", 0},
+        {"CPx936", 0},      {"CP99999999999", 0},   {"CP0", 0},     {"KOI8-R", 0},    {"", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowsCodePageOf(c.Name), c.CodePage) << c.Name;

@@ -2,9 +2,10 @@
 
 #include "platform/InstanceMutex.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 #include <random>
-#include <windows.h>
 
 namespace tarn {
 namespace {

@@ -2,9 +2,10 @@
 // and the started program's own parser, and started programs are followed through their
 // handles.
 
+#include "platform/ProcessStart.h"
+
 #include "platform/Executable.h"
 #include "platform/Files.h"
-#include "platform/ProcessStart.h"
 #include "platform/Processes.h"
 #include "platform/WideText.h"
 #include "support/TestSupport.h"
@@ -42,9 +43,9 @@ TEST(ProcessStartWin, ArgumentsComeBackWholeThroughTheSystemsParser) {
     test::TTempFolder folder;
     const std::string output = Utf8FromWide((folder.Path() / L"参数 out.bin").wstring());
     const std::vector<std::string> arguments = {
-        "plain",      "",          "a b",          "say \"hi\"", "\"",
-        "C:\\My Games\\", "a\\\"b",  "a\\\\\"b c",  "a\\\\b c",   "\\\\server\\share",
-        "游戏 目录",  "tab\there", "&|<>^%",       "trail\\",    "x"};
+        "plain",          "",          "a b",        "say \"hi\"", "\"",
+        "C:\\My Games\\", "a\\\"b",    "a\\\\\"b c", "a\\\\b c",   "\\\\server\\share",
+        "游戏 目录",      "tab\there", "&|<>^%",     "trail\\",    "x"};
     std::vector<std::string> all = {output};
     all.insert(all.end(), arguments.begin(), arguments.end());
     const TStartedProcess started = StartProcess({EchoProgram(), all, {}});

@@ -1,7 +1,8 @@
 #include "ScratchStore.h"
 
-#include <random>
 #include <windows.h>
+
+#include <random>
 
 namespace tarn::test {
 

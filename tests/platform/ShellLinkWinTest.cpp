@@ -4,6 +4,8 @@
 #include "platform/WideText.h"
 #include "support/TestSupport.h"
 
+#include <windows.h>
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -11,7 +13,6 @@
 #include <objidl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
 
 namespace tarn {
 namespace {
@@ -32,8 +33,13 @@ TLink ReadLink(const std::wstring& file) {
                                             reinterpret_cast<void**>(&persist))) &&
         SUCCEEDED(persist->Load(file.c_str(), STGM_READ))) {
         wchar_t text[MAX_PATH] = {};
-        if (SUCCEEDED(shellLink->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH)))
-            link.Path = text;
+        // The item the shell starts, as the item list names it.
+        PIDLIST_ABSOLUTE item = nullptr;
+        if (SUCCEEDED(shellLink->GetIDList(&item)) && item) {
+            if (SHGetPathFromIDListW(item, text))
+                link.Path = text;
+            CoTaskMemFree(item);
+        }
         if (SUCCEEDED(shellLink->GetWorkingDirectory(text, MAX_PATH)))
             link.Folder = text;
         if (SUCCEEDED(shellLink->GetDescription(text, MAX_PATH)))

@@ -1,5 +1,6 @@
-#include "platform/DriveRelocation.h"
 #include "platform/SystemChecks.h"
+
+#include "platform/DriveRelocation.h"
 
 #include <gtest/gtest.h>
 

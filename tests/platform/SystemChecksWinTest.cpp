@@ -1,9 +1,10 @@
 // The Windows start-up checks never stop the launcher: whatever the system refuses comes back
 // as a reason to log.
 
+#include "platform/SystemChecks.h"
+
 #include "platform/DriveRelocation.h"
 #include "platform/Executable.h"
-#include "platform/SystemChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,9 @@ TEST(SystemChecksWin, TheWindowsStartUpStepsApply) {
 // either way the answer is a reason or success, never a crash or a hang.
 TEST(SystemChecksWin, AFirewallExceptionThatCannotBeAddedGivesAReason) {
     const std::string result = AddFirewallException("TarnLoginTest", RunningExecutablePath());
-    if (!result.empty())
+    if (!result.empty()) {
         EXPECT_NE(result.find("failed"), std::string::npos) << result;
+    }
 }
 
 } // namespace

@@ -1,15 +1,17 @@
 // The user's temporary folder and the files the launcher writes there, on Windows.
 
+#include "platform/UserFolders.h"
+
 #include "platform/Executable.h"
 #include "platform/Files.h"
 #include "platform/TickCount.h"
-#include "platform/UserFolders.h"
 #include "platform/WideText.h"
 #include "support/TestSupport.h"
 
+#include <windows.h>
+
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 namespace tarn {
 namespace {

@@ -19,8 +19,8 @@ public:
     TTempFolder() {
         std::random_device random;
         for (int attempt = 0; attempt < 100 && FPath.empty(); ++attempt) {
-            const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                               ("tarn-test-" + std::to_string(random()));
+            const std::filesystem::path path =
+                std::filesystem::temp_directory_path() / ("tarn-test-" + std::to_string(random()));
             std::error_code error;
             if (std::filesystem::create_directory(path, error))
                 FPath = path;
