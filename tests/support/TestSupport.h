@@ -17,19 +17,18 @@ namespace tarn::test {
 // A fresh folder under the system temporary folder, removed with everything in it.
 class TTempFolder {
 public:
+    // create_directory fails on an existing folder, so a name another test took is skipped.
     TTempFolder() {
-        // A random name that nobody else made first (the creation fails for an existing one).
         std::random_device random;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            FPath = std::filesystem::temp_directory_path() /
-                    ("tarn-test-" + std::to_string(random()) + std::to_string(random()));
+        for (int attempt = 0; attempt < 100 && FPath.empty(); ++attempt) {
+            const std::filesystem::path path =
+                std::filesystem::temp_directory_path() / ("tarn-test-" + std::to_string(random()));
             std::error_code error;
-            if (std::filesystem::create_directory(FPath, error)) {
-                std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, error);
-                return;
-            }
+            if (std::filesystem::create_directory(path, error))
+                FPath = path;
         }
-        throw std::runtime_error("cannot create a temporary folder");
+        if (FPath.empty())
+            throw std::runtime_error("cannot create a temporary folder");
     }
     ~TTempFolder() {
         std::error_code ignored;
