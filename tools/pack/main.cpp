@@ -163,7 +163,7 @@ FolderGivenForFile(std::initializer_list<std::pair<std::string, const std::strin
                    const char* usage) {
     for (const auto& [what, path] : paths) {
         std::error_code ignored;
-        if (!path->empty() && std::filesystem::is_directory(Utf8Path(*path), ignored))
+        if (!path->empty() && std::filesystem::is_directory(tarn::Utf8Path(*path), ignored))
             return UsageError(what + " " + *path + " is a folder; give a file", usage);
     }
     return std::nullopt;
