@@ -1,5 +1,6 @@
 #include "launch/VersionInfo.h"
 
+#include "config/Utf8Path.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -304,7 +305,7 @@ std::string ElfNoteString(TReader& file, std::string_view name) {
 }
 
 std::string VersionStringOfFile(const std::string& path, std::string_view name) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(Utf8Path(path), std::ios::binary);
     if (!file)
         return {};
     return ReadVersionString(file, name);

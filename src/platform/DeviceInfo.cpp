@@ -107,23 +107,6 @@ std::vector<TAdapterAddress> AdapterAddresses() {
     return addresses;
 }
 
-std::string FormatAdapterAddress(const std::vector<TAdapterAddress>& addresses) {
-    TAdapterAddress chosen{};
-    for (const TAdapterAddress& address : addresses)
-        if (address[0] != 0) {
-            chosen = address;
-            break;
-        }
-    char text[18];
-    std::snprintf(text, sizeof text, "%.2X-%.2X-%.2X-%.2X-%.2X-%.2X", chosen[0], chosen[1],
-                  chosen[2], chosen[3], chosen[4], chosen[5]);
-    return text;
-}
-
-std::string GetAdapterAddress() {
-    return FormatAdapterAddress(AdapterAddresses());
-}
-
 std::string GetDiskSerial() {
     namespace fs = std::filesystem;
     std::vector<fs::path> disks;
@@ -154,12 +137,6 @@ std::string GetCpuIdText() {
     return {};
 }
 
-std::string EquipmentNumFromEcx(uint32_t ecx) {
-    const int64_t value = static_cast<int32_t>(ecx);
-    // The most negative value has no positive counterpart in 32 bits and stays as it is.
-    return std::to_string(value == INT32_MIN ? value : (value < 0 ? -value : value));
-}
-
 std::string GetEquipmentNum() {
 #ifdef TARN_HAVE_CPUID
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -167,32 +144,6 @@ std::string GetEquipmentNum() {
         return EquipmentNumFromEcx(ecx);
 #endif
     return "0";
-}
-
-std::string OsNameFromRelease(const std::string& osRelease) {
-    std::string pretty, name, version;
-    std::istringstream lines(osRelease);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        std::string value = Trim(line.substr(equals + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-        const std::string key = line.substr(0, equals);
-        if (key == "PRETTY_NAME")
-            pretty = value;
-        else if (key == "NAME")
-            name = value;
-        else if (key == "VERSION")
-            version = value;
-    }
-    if (!pretty.empty())
-        return pretty;
-    if (!name.empty())
-        return version.empty() ? name : name + " " + version;
-    return "Linux";
 }
 
 std::string GetOSName() {

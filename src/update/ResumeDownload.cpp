@@ -1,5 +1,6 @@
 #include "update/ResumeDownload.h"
 
+#include "config/Utf8Path.h"
 #include "platform/Files.h"
 
 #include <cerrno>
@@ -60,7 +61,7 @@ std::optional<TContentRange> ParseContentRange(std::string_view text) {
 
 int64_t FileSize(const std::string& path) {
     std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
+    const uintmax_t size = std::filesystem::file_size(Utf8Path(path), error);
     return error ? 0 : static_cast<int64_t>(size);
 }
 
@@ -80,7 +81,7 @@ void SaveValidator(const std::string& file, const THttpHeaders& headers) {
         validator = HeaderValue(headers, "Last-Modified");
     std::error_code ignored;
     if (validator.empty() || validator.find_first_of("\r\n") != std::string::npos)
-        std::filesystem::remove(ValidatorPath(file), ignored);
+        std::filesystem::remove(Utf8Path(ValidatorPath(file)), ignored);
     else
         WriteFileAtomically(ValidatorPath(file), validator + "\n", 0600);
 }
@@ -92,8 +93,8 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
                  const TResumeOptions& options, bool startOver, TResumeOutcome& outcome) {
     std::error_code ignored;
     if (startOver) {
-        std::filesystem::remove(ValidatorPath(file), ignored);
-        TFile(std::fopen(file.c_str(), "wb"), &std::fclose);
+        std::filesystem::remove(Utf8Path(ValidatorPath(file)), ignored);
+        TFile(OpenUtf8File(file, "wb"), &std::fclose);
     }
     const int64_t size = FileSize(file);
     const std::string validator = ReadValidator(file);
@@ -154,14 +155,14 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
             }
             if (!admit(range->Total))
                 return false;
-            out.reset(std::fopen(file.c_str(), "ab"));
+            out.reset(OpenUtf8File(file, "ab"));
             counters.Position = size;
             counters.Total = range->Total > 0 ? range->Total : 0;
         } else if (status == 200) {
             const int64_t total = Number(HeaderValue(headers, "Content-Length")).value_or(0);
             if (!admit(total))
                 return false;
-            out.reset(std::fopen(file.c_str(), "wb"));
+            out.reset(OpenUtf8File(file, "wb"));
             SaveValidator(file, headers);
             counters.Position = 0;
             counters.Total = total;
@@ -210,8 +211,8 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
         refuseSize(file + ": " + response.Error);
     if (outcome.Oversized) {
         // Kept, it would be continued and refused again at every start while it fills the disk.
-        std::filesystem::remove(file, ignored);
-        std::filesystem::remove(ValidatorPath(file), ignored);
+        std::filesystem::remove(Utf8Path(file), ignored);
+        std::filesystem::remove(Utf8Path(ValidatorPath(file)), ignored);
         outcome.Error = refusal;
         return TAttempt::atFailed;
     }
@@ -240,7 +241,7 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     }
     if (response.Status == 200 && !opened) {
         // An empty 200 body never opened the file: the document is empty now.
-        TFile(std::fopen(file.c_str(), "wb"), &std::fclose);
+        TFile(OpenUtf8File(file, "wb"), &std::fclose);
         SaveValidator(file, response.Headers);
         counters.Position = 0;
         counters.Total = 0;

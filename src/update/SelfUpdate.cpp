@@ -1,5 +1,6 @@
 #include "update/SelfUpdate.h"
 
+#include "config/Utf8Path.h"
 #include "log/LogText.h"
 #include "platform/CodePage.h"
 #include "platform/ProcessStart.h"
@@ -45,8 +46,8 @@ void SetWhy(std::string* why, const std::string& text) {
 bool MoveOver(const std::string& source, const std::string& destination,
               std::optional<fs::perms> permissions, std::string* why) {
     std::error_code error;
-    fs::create_directories(fs::path(destination).parent_path(), error);
-    fs::rename(source, destination, error);
+    fs::create_directories(Utf8Path(destination).parent_path(), error);
+    fs::rename(Utf8Path(source), Utf8Path(destination), error);
     if (error) {
         if (error != std::errc::cross_device_link) {
             SetWhy(why, "cannot move " + source + " to " + destination);
@@ -54,15 +55,16 @@ bool MoveOver(const std::string& source, const std::string& destination,
         }
         const std::string staged = destination + ".new";
         error.clear();
-        fs::copy_file(source, staged, fs::copy_options::overwrite_existing, error);
+        fs::copy_file(Utf8Path(source), Utf8Path(staged), fs::copy_options::overwrite_existing,
+                      error);
         if (!error)
-            fs::rename(staged, destination, error);
+            fs::rename(Utf8Path(staged), Utf8Path(destination), error);
         if (error) {
-            fs::remove(staged, error);
+            fs::remove(Utf8Path(staged), error);
             SetWhy(why, "cannot move " + source + " to " + destination);
             return false;
         }
-        fs::remove(source, error);
+        fs::remove(Utf8Path(source), error);
     }
     if (permissions)
         fs::permissions(destination, *permissions, error);
@@ -138,7 +140,7 @@ std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
     if (info.FLoginVerZip && !tool->EntryMatchesCode(info.FLoginVerFile, info.FLoginVerMD5)) {
         LogText("launcher update refused: the archive holds no launcher matching its check code");
         std::error_code error;
-        fs::remove_all(tool->FExtractPath, error);
+        fs::remove_all(Utf8Path(tool->FExtractPath), error);
         return discard();
     }
     plan.ExtractPath = tool->FExtractPath;
@@ -155,7 +157,7 @@ std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
                 LogFormat("launcher update refused: the entry \"%s\" is not a safe name",
                           relative.c_str());
                 std::error_code error;
-                fs::remove_all(plan.ExtractPath, error);
+                fs::remove_all(Utf8Path(plan.ExtractPath), error);
                 return discard();
             }
             plan.Destinations.push_back(environment.HomePath + relative);
@@ -208,7 +210,7 @@ std::string ReplaceScriptText(const TReplacePlan& plan) {
 bool PerformReplacePlan(const TReplacePlan& plan, std::string* why) {
     // The new launcher keeps the running one's permissions, its executable bits above all.
     std::error_code statusError;
-    const fs::file_status running = fs::status(plan.RunningExe, statusError);
+    const fs::file_status running = fs::status(Utf8Path(plan.RunningExe), statusError);
     const fs::perms mode = statusError ? fs::perms::owner_all | fs::perms::group_read |
                                              fs::perms::group_exec | fs::perms::others_read |
                                              fs::perms::others_exec
@@ -220,19 +222,19 @@ bool PerformReplacePlan(const TReplacePlan& plan, std::string* why) {
         if (!MoveOver(plan.Sources[i], destination,
                       isLauncher ? std::optional<fs::perms>(mode) : std::nullopt, why))
             return false;
-        runningReplaced = runningReplaced || fs::path(destination) == fs::path(plan.RunningExe);
+        runningReplaced = runningReplaced || Utf8Path(destination) == Utf8Path(plan.RunningExe);
     }
     std::error_code error;
     // A new launcher under another name replaces the old one, which is removed as the script
     // would delete it.
     if (!runningReplaced && !plan.RunningExe.empty() &&
-        fs::path(plan.RunningExe) != fs::path(plan.NewLauncher))
-        fs::remove(plan.RunningExe, error);
+        Utf8Path(plan.RunningExe) != Utf8Path(plan.NewLauncher))
+        fs::remove(Utf8Path(plan.RunningExe), error);
     if (WithSlash(plan.ExtractPath) != WithSlash(plan.TempFolder))
-        fs::remove_all(plan.ExtractPath, error);
+        fs::remove_all(Utf8Path(plan.ExtractPath), error);
 
     const std::string& launcher = plan.NewLauncher;
-    const TProcessStart start{launcher, {}, fs::path(launcher).parent_path().string()};
+    const TProcessStart start{launcher, {}, Utf8Text(Utf8Path(launcher).parent_path())};
     const TStartedProcess started =
         plan.WaitForPid > 0 ? StartAfterExit(plan.WaitForPid, start) : StartProcess(start);
     if (started.Pid <= 0) {

@@ -1,5 +1,6 @@
 #include "update/UpdateTool.h"
 
+#include "config/Utf8Path.h"
 #include "log/LogText.h"
 #include "net/HttpClient.h"
 #include "platform/UserFolders.h"
@@ -39,13 +40,13 @@ THttpOptions ToolOptions(const std::function<bool()>& stopped) {
 
 bool ExistsPath(const std::string& path) {
     std::error_code ignored;
-    return fs::exists(path, ignored);
+    return fs::exists(Utf8Path(path), ignored);
 }
 
 } // namespace
 
 std::string FileMd5Hex(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     if (!in)
         return {};
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
@@ -117,7 +118,7 @@ void TUpdateTool::DeleteFile() {
     if (FTempFileName.empty())
         return;
     std::error_code ignored;
-    fs::remove(FTempFileName, ignored);
+    fs::remove(Utf8Path(FTempFileName), ignored);
 }
 
 std::optional<std::string> TUpdateTool::TargetFolder() const {
@@ -236,41 +237,41 @@ bool TUpdateTool::Setup() {
     }
     std::error_code error;
     if (!FUpdateItem.FZip) {
-        fs::create_directories(*target, error);
-        fs::remove(GetFullName(), error);
-        fs::copy_file(FTempFileName, GetFullName(), error);
+        fs::create_directories(Utf8Path(*target), error);
+        fs::remove(Utf8Path(GetFullName()), error);
+        fs::copy_file(Utf8Path(FTempFileName), Utf8Path(GetFullName()), error);
         return !error;
     }
     if (!UnpackArchive() || !EntryMatchesCode(FUpdateItem.FFileName, FUpdateItem.FCode)) {
-        fs::remove_all(FExtractPath, error);
+        fs::remove_all(Utf8Path(FExtractPath), error);
         return false;
     }
     bool all = true;
     for (const std::string& name : FFileList) {
         const std::string destination = *target + name;
-        fs::create_directories(fs::path(destination).parent_path(), error);
-        fs::remove(destination, error);
-        fs::copy_file(FExtractPath + name, destination, error);
+        fs::create_directories(Utf8Path(destination).parent_path(), error);
+        fs::remove(Utf8Path(destination), error);
+        fs::copy_file(Utf8Path(FExtractPath + name), Utf8Path(destination), error);
         if (error) {
             LogFormat("update: cannot install %s", destination.c_str());
             all = false;
             break;
         }
-        fs::remove(FExtractPath + name, error);
+        fs::remove(Utf8Path(FExtractPath + name), error);
     }
-    fs::remove_all(FExtractPath, error);
+    fs::remove_all(Utf8Path(FExtractPath), error);
     return all;
 }
 
 bool TUpdateTool::ExtractFiles(std::vector<std::string>& list) {
     if (!FUpdateItem.FZip) {
-        FExtractPath = fs::path(FTempFileName).parent_path().string() + "/";
+        FExtractPath = Utf8Text(Utf8Path(FTempFileName).parent_path()) + "/";
         list.push_back(FTempFileName);
         return true;
     }
     if (!UnpackArchive()) {
         std::error_code error;
-        fs::remove_all(FExtractPath, error);
+        fs::remove_all(Utf8Path(FExtractPath), error);
         return false;
     }
     for (const std::string& name : FFileList)
@@ -290,7 +291,7 @@ std::optional<std::string> TUpdateTool::FetchPage(const std::string& url) const 
 bool THttpUpdateTool::HttpDownload(const std::string& address) {
     FPosition = 0;
     FAllSize = 0;
-    TFile out(std::fopen(FTempFileName.c_str(), "wb"), &std::fclose);
+    TFile out(OpenUtf8File(FTempFileName, "wb"), &std::fclose);
     if (!out)
         return FFileISOk = false;
     THttpOptions options = ToolOptions(FStopped);
@@ -401,7 +402,7 @@ bool TAlbumUpdateTool::DoDownload() {
         FOnEnd(FUpdateItem);
     if (!pictures)
         return FFileISOk = false;
-    std::ofstream out(FTempFileName, std::ios::binary | std::ios::trunc);
+    std::ofstream out(Utf8Path(FTempFileName), std::ios::binary | std::ios::trunc);
     out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
     FFileISOk = static_cast<bool>(out) && !payload.empty();
     return FFileISOk;

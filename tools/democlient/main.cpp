@@ -1,6 +1,7 @@
 // tarn-democlient: a stand-in game client. It opens what the launcher hands a client (the start
 // record on the command line and the sealed environment file next to it) and prints both.
 
+#include "ProgramArguments.h"
 #include "config/SealedText.h"
 #include "launch/GameEnv.h"
 #include "launch/GameFamily.h"
@@ -55,7 +56,7 @@ int Fail(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = tarn::ProgramArguments(argc, argv);
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
