@@ -4,14 +4,17 @@
 
 #include "platform/Executable.h"
 #include "platform/Files.h"
+#include "platform/HiddenScript.h"
 #include "platform/TickCount.h"
 #include "platform/WideText.h"
 #include "support/TestSupport.h"
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace tarn {
 namespace {
@@ -87,6 +90,25 @@ TEST_F(UserFoldersWin, FilesWithChineseNamesAreWrittenWholeAndReadBack) {
     const auto free = FreeDiskBytes(Temp() + "\\not\\made\\yet.zip");
     ASSERT_TRUE(free);
     EXPECT_GT(*free, 0);
+}
+
+// The replacement and relocation scripts: written into the temporary folder, started hidden in
+// the folder given, and gone once they have run.
+TEST_F(UserFoldersWin, AHiddenScriptRunsInItsFolderAndDeletesItself) {
+    const fs::path folder = FHome.Path() / L"工作 目录";
+    fs::create_directories(folder);
+    ASSERT_TRUE(
+        StartHiddenScript("echo started>done.txt\r\ndel %0\r\n", Utf8FromWide(folder.wstring())));
+    const auto scripts = [this] {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(FTemp))
+            count += entry.path().extension() == L".bat";
+        return count;
+    };
+    for (int i = 0; i < 600 && (!fs::exists(folder / L"done.txt") || scripts() > 0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fs::exists(folder / L"done.txt"));
+    EXPECT_EQ(scripts(), 0);
 }
 
 TEST(ExecutableWin, PathAndFolder) {
