@@ -4,8 +4,8 @@
 # server (Xvfb, no window manager) against the Linux tarn-opsim. An input script logs in with
 # the demo account; the launcher installs the client package, whose game is the Windows
 # stand-in client tarn-democlient.exe, and starts it. The run passes when the stand-in client
-# has printed the start record it was handed. Screenshots of the ready launcher and of the end
-# of the run go into OUT_DIR.
+# has printed the start record it was handed. A screenshot of the ready launcher goes into
+# OUT_DIR.
 #
 #   windows/launcher-run.sh LINUX_BUILD WINDOWS_BUILD OUT_DIR
 set -euo pipefail
@@ -29,6 +29,7 @@ cp -r "$win/Tarnwick" "$out/Tarnwick"
     --out "$out/branded.exe" > "$out/pack.log"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$out/key.pem" -out "$out/cert.pem" -days 1 \
     -subj "/CN=Tarnwick demo operator" 2> "$out/sign.log"
+rm "$out/Tarnwick/tarnwick.exe"
 osslsigncode sign -certs "$out/cert.pem" -key "$out/key.pem" -n "Tarnwick demo" \
     -in "$out/branded.exe" -out "$out/Tarnwick/tarnwick.exe" >> "$out/sign.log"
 "$linux/tools/pack/tarn-pack" inspect "$out/Tarnwick/tarnwick.exe" > "$out/inspect.json"
@@ -63,17 +64,15 @@ export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msht
 log "preparing a wine prefix in $WINEPREFIX"
 wineboot -i > "$out/wineboot.log" 2>&1
 
-cat > "$out/script.txt" <<'EOF'
-wait-status 服务器状态良好
-type edtAccount demo
-type edtPassword demo1234
-click btnStart
-EOF
+# The script holds one step at first; the login steps follow once the screenshot is taken (the
+# launcher reads the file again when its steps run out).
+echo "wait-status 服务器状态良好" > "$out/script.txt"
 export TARN_ACCOUNT_URL=http://127.0.0.1:18080
-export TARN_INPUT_SCRIPT
+export TARN_INPUT_SCRIPT TARN_DEMOCLIENT_OUTPUT
 TARN_INPUT_SCRIPT=$(winepath -w "$out/script.txt")
+TARN_DEMOCLIENT_OUTPUT=$(winepath -w "$out/client-output.txt")
 log "starting the branded launcher under wine on $display"
-wine "$out/Tarnwick/tarnwick.exe" > "$out/launcher-output.txt" 2>&1 &
+wine "$out/Tarnwick/tarnwick.exe" > "$out/wine-output.txt" 2>&1 &
 pids+=($!)
 
 # Waits up to $2 seconds for the command $1 to succeed.
@@ -87,18 +86,22 @@ wait_for() {
 }
 launcher_log() { find "$WINEPREFIX/drive_c" -name tarnwick.log -print -quit 2>/dev/null; }
 
-if wait_for 'grep -qs "服务器状态良好" "$(launcher_log)"' 180; then
-    import -display "$display" -window root "$out/ready.png"
-    log "ready: $out/ready.png"
-fi
 status=0
-if wait_for 'grep -qs "\"record\"" "$out/launcher-output.txt"' 300; then
-    log "the stand-in client was started with its start record"
+if wait_for 'grep -qs "input script: line 1: status shows" "$(launcher_log)"' 180; then
+    # The status is logged before wine has drawn the whole window.
+    sleep 10
+    import -display "$display" -window root "$out/screenshot.png"
+    log "screenshot of the ready launcher: $out/screenshot.png"
 else
-    log "the stand-in client did not start; see $(launcher_log) and $out/launcher-output.txt"
+    log "the launcher did not get ready; see $(launcher_log)"
     status=1
 fi
-sleep 2
-import -display "$display" -window root "$out/screenshot.png"
-log "screenshot: $out/screenshot.png"
+printf 'type edtAccount demo\ntype edtPassword demo1234\nclick btnStart\n' >> "$out/script.txt"
+if wait_for 'grep -qs "\"record\"" "$out/client-output.txt"' 300; then
+    log "the stand-in client was started with its start record and env.json:"
+    cat "$out/client-output.txt" >&2
+else
+    log "the stand-in client did not start; see $(launcher_log) and $out/client-output.txt"
+    status=1
+fi
 exit $status
