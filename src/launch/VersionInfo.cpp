@@ -1,6 +1,7 @@
 #include "launch/VersionInfo.h"
 
 #include "platform/CodePage.h"
+#include "platform/VersionResource.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -304,6 +305,10 @@ std::string ElfNoteString(TReader& file, std::string_view name) {
 }
 
 std::string VersionStringOfFile(const std::string& path, std::string_view name) {
+    // Where the system reads version resources itself (Windows), its answer is the one that
+    // Explorer shows too; elsewhere, and for a file it finds none in, the file is read here.
+    if (std::optional<std::string> text = SystemVersionString(path, name))
+        return *text;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return {};
