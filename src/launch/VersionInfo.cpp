@@ -2,6 +2,7 @@
 
 #include "config/Utf8Path.h"
 #include "platform/CodePage.h"
+#include "platform/VersionResource.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -305,6 +306,10 @@ std::string ElfNoteString(TReader& file, std::string_view name) {
 }
 
 std::string VersionStringOfFile(const std::string& path, std::string_view name) {
+    // Where the system reads version resources itself (Windows), its answer is the one that
+    // Explorer shows too; elsewhere, and for a file it finds none in, the file is read here.
+    if (std::optional<std::string> text = SystemVersionString(path, name))
+        return *text;
     std::ifstream file(Utf8Path(path), std::ios::binary);
     if (!file)
         return {};

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cpuid.h>
 #include <cstdio>
+#include <cstring>
 #include <iphlpapi.h>
 #include <memory>
 #include <optional>
