@@ -41,9 +41,10 @@ TRefusedPort::~TRefusedPort() {
 
 TTcpConnection::TTcpConnection(int port) : FSocket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     const sockaddr_in address = Loopback(port);
-    FFailed =
-        FSocket < 0 || connect(static_cast<int>(FSocket),
-                               reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0;
+    FConnected =
+        FSocket >= 0 && connect(static_cast<int>(FSocket),
+                                reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    FRefused = !FConnected && errno == ECONNREFUSED;
     timeval wait{20, 0};
     setsockopt(static_cast<int>(FSocket), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
 }

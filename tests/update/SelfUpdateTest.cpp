@@ -159,7 +159,7 @@ TEST_F(SelfUpdateTest, AnArchiveWithAnEntryNameTheScriptCannotQuoteIsRefused) {
     EXPECT_FALSE(UpdateMySelf(FInfo, FEnvironment));
     std::vector<std::string> home;
     for (const auto& entry : fs::directory_iterator(FHomePath))
-        home.push_back(entry.path().filename());
+        home.push_back(Utf8Text(entry.path().filename()));
     EXPECT_EQ(home, std::vector<std::string>{"tarnwick"});
     EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), ReadFile("/bin/sleep"));
 }
@@ -223,7 +223,7 @@ TEST_F(SelfUpdateTest, AnArchiveWithoutTheMatchingLauncherIsRefusedAndLeavesNoth
         EXPECT_TRUE(fs::is_empty(temp.Path()));
         std::vector<std::string> home;
         for (const auto& entry : fs::directory_iterator(FHomePath))
-            home.push_back(entry.path().filename());
+            home.push_back(Utf8Text(entry.path().filename()));
         EXPECT_EQ(home, std::vector<std::string>{"tarnwick"});
         EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), ReadFile("/bin/sleep"));
     }
