@@ -41,7 +41,7 @@ fetch() {
     tarball=$(ls -t "$cache/sources/${package}_"*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -1)
     [ -n "$tarball" ] || { echo "could not fetch the source of $package (see $cache/logs/apt.log)" >&2; exit 1; }
     tarball=${tarball##*/}
-    echo "${tarball#"${package}_"}" | sed 's/\.orig\.tar\..*//; s/+dfsg.*//'
+    echo "${tarball#"${package}_"}" | sed 's/\.orig\.tar\..*//; s/+\(dfsg\|ds\).*//'
 }
 
 # Unpacks the upstream tarball of PACKAGE into a fresh folder and prints that folder.
@@ -98,8 +98,11 @@ build_curl() {
 }
 
 build_libarchive() {
-    # ZIP (deflate through MinGW's zlib) and RAR are all the launcher opens.
-    cmake_build "$1" "$2" -DENABLE_TEST=OFF -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF \
+    # ZIP (deflate through MinGW's zlib, linked in) and RAR are all the launcher opens. One of
+    # libarchive's checks runs a program, under wine.
+    WINEPREFIX=$cache/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    cmake_build "$1" "$2" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+        -DZLIB_LIBRARY=/usr/$host/lib/libz.a -DENABLE_TEST=OFF -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF \
         -DENABLE_OPENSSL=OFF -DENABLE_CNG=OFF -DENABLE_LIBXML2=OFF -DENABLE_EXPAT=OFF -DENABLE_LZMA=OFF \
         -DENABLE_ZSTD=OFF -DENABLE_BZip2=OFF -DENABLE_LZ4=OFF -DENABLE_LZO=OFF -DENABLE_LIBB2=OFF \
         -DENABLE_ICONV=OFF -DENABLE_ACL=OFF -DENABLE_XATTR=OFF -DENABLE_ZLIB=ON
