@@ -31,16 +31,6 @@ std::string ReadSmallFile(const std::filesystem::path& path) {
     return text;
 }
 
-std::string Trim(std::string text) {
-    const auto blank = [](unsigned char c) { return c <= ' ' || c == 0x7F; };
-    while (!text.empty() && blank(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-    size_t start = 0;
-    while (start < text.size() && blank(static_cast<unsigned char>(text[start])))
-        ++start;
-    return text.substr(start);
-}
-
 // "E:ID_SERIAL_SHORT=…" of the udev database entry of a block device ("8:0").
 std::string UdevSerial(const std::string& majorMinor) {
     std::ifstream in("/run/udev/data/b" + majorMinor);
@@ -118,12 +108,12 @@ std::string GetDiskSerial() {
         return {};
     std::sort(disks.begin(), disks.end());
     const fs::path& first = disks.front();
-    std::string serial = Trim(ReadSmallFile(first / "device" / "serial"));
+    std::string serial = TrimDeviceText(ReadSmallFile(first / "device" / "serial"));
     if (serial.empty())
-        serial = Trim(ReadSmallFile(first / "serial"));
+        serial = TrimDeviceText(ReadSmallFile(first / "serial"));
     if (serial.empty())
-        serial = Trim(UdevSerial(Trim(ReadSmallFile(first / "dev"))));
-    return Trim(serial.substr(0, 20));
+        serial = TrimDeviceText(UdevSerial(TrimDeviceText(ReadSmallFile(first / "dev"))));
+    return TrimDeviceText(serial.substr(0, 20));
 }
 
 std::string GetCpuIdText() {

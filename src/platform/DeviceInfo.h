@@ -59,4 +59,7 @@ std::string OsNameFromWindowsVersion(const TWindowsVersion& version);
 // The host name, at most 15 characters.
 std::string GetDeviceName();
 
+// A text the system or a device reports, without the blanks and control characters around it.
+std::string TrimDeviceText(std::string text);
+
 } // namespace tarn

@@ -55,16 +55,6 @@ private:
     HANDLE FHandle;
 };
 
-std::string Trim(std::string text) {
-    const auto blank = [](unsigned char c) { return c <= ' ' || c == 0x7F; };
-    while (!text.empty() && blank(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-    size_t start = 0;
-    while (start < text.size() && blank(static_cast<unsigned char>(text[start])))
-        ++start;
-    return text.substr(start);
-}
-
 } // namespace
 
 std::vector<TAdapterAddress> AdapterAddresses() {
@@ -113,7 +103,7 @@ std::string GetDiskSerial() {
         return {};
     const char* serial = answer.data() + at;
     const std::string text(serial, strnlen(serial, returned - at));
-    return Trim(Trim(text).substr(0, 20));
+    return TrimDeviceText(TrimDeviceText(text).substr(0, 20));
 }
 
 std::string GetCpuIdText() {

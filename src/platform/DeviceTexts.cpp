@@ -6,16 +6,6 @@
 namespace tarn {
 namespace {
 
-std::string Trim(std::string text) {
-    const auto blank = [](unsigned char c) { return c <= ' ' || c == 0x7F; };
-    while (!text.empty() && blank(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-    size_t start = 0;
-    while (start < text.size() && blank(static_cast<unsigned char>(text[start])))
-        ++start;
-    return text.substr(start);
-}
-
 // The system compares versions as decimal numbers, so minor 10 is the same as minor 1 (4.10 and
 // 4.1 are both the 98 release).
 unsigned DecimalMinor(unsigned minor) {
@@ -61,6 +51,16 @@ std::string WindowsVersionName(const TWindowsVersion& version) {
 
 } // namespace
 
+std::string TrimDeviceText(std::string text) {
+    const auto blank = [](unsigned char c) { return c <= ' ' || c == 0x7F; };
+    while (!text.empty() && blank(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    size_t start = 0;
+    while (start < text.size() && blank(static_cast<unsigned char>(text[start])))
+        ++start;
+    return text.substr(start);
+}
+
 std::string FormatAdapterAddress(const std::vector<TAdapterAddress>& addresses) {
     TAdapterAddress chosen{};
     for (const TAdapterAddress& address : addresses)
@@ -91,7 +91,7 @@ std::string OsNameFromRelease(const std::string& osRelease) {
         const size_t equals = line.find('=');
         if (equals == std::string::npos)
             continue;
-        std::string value = Trim(line.substr(equals + 1));
+        std::string value = TrimDeviceText(line.substr(equals + 1));
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
             value.back() == value.front())
             value = value.substr(1, value.size() - 2);
@@ -113,7 +113,8 @@ std::string OsNameFromRelease(const std::string& osRelease) {
 std::string OsNameFromWindowsVersion(const TWindowsVersion& version) {
     // The account service has always received the blank before the service pack, also when
     // there is none.
-    return "Microsoft Windows " + WindowsVersionName(version) + " " + Trim(version.ServicePack);
+    return "Microsoft Windows " + WindowsVersionName(version) + " " +
+           TrimDeviceText(version.ServicePack);
 }
 
 } // namespace tarn
