@@ -1,5 +1,6 @@
 #include "platform/DesktopEntry.h"
 
+#include "platform/ComPtrWin.h"
 #include "platform/Executable.h"
 #include "platform/WideText.h"
 
@@ -13,22 +14,6 @@
 
 namespace tarn {
 namespace {
-
-template <typename T> class TComPtr {
-public:
-    TComPtr() = default;
-    ~TComPtr() {
-        if (FPointer)
-            FPointer->Release();
-    }
-    TComPtr(const TComPtr&) = delete;
-    TComPtr& operator=(const TComPtr&) = delete;
-    T* operator->() const { return FPointer; }
-    void** OutVoid() { return reinterpret_cast<void**>(&FPointer); }
-
-private:
-    T* FPointer = nullptr;
-};
 
 bool SaveShellLink(const std::wstring& path, const std::string& target, const std::string& title) {
     TComPtr<IShellLinkW> link;

@@ -1,5 +1,6 @@
 #include "platform/SystemChecks.h"
 
+#include "platform/ComPtrWin.h"
 #include "platform/PrimaryDisplay.h"
 #include "platform/WideText.h"
 
@@ -11,25 +12,6 @@
 
 namespace tarn {
 namespace {
-
-// Releases a COM interface when it goes out of scope.
-template <typename T> class TComPtr {
-public:
-    TComPtr() = default;
-    ~TComPtr() {
-        if (FPointer)
-            FPointer->Release();
-    }
-    TComPtr(const TComPtr&) = delete;
-    TComPtr& operator=(const TComPtr&) = delete;
-    T* operator->() const { return FPointer; }
-    T* Get() const { return FPointer; }
-    T** Out() { return &FPointer; }
-    void** OutVoid() { return reinterpret_cast<void**>(&FPointer); }
-
-private:
-    T* FPointer = nullptr;
-};
 
 class TBstr {
 public:
