@@ -41,7 +41,7 @@ fetch() {
     tarball=$(ls -t "$cache/sources/${package}_"*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -1)
     [ -n "$tarball" ] || { echo "could not fetch the source of $package (see $cache/logs/apt.log)" >&2; exit 1; }
     tarball=${tarball##*/}
-    echo "${tarball#"${package}_"}" | sed 's/\.orig\.tar\..*//; s/+dfsg.*//'
+    echo "${tarball#"${package}_"}" | sed 's/\.orig\.tar\..*//; s/+\(dfsg\|ds\).*//'
 }
 
 # Unpacks the upstream tarball of PACKAGE into a fresh folder and prints that folder.
@@ -98,8 +98,11 @@ build_curl() {
 }
 
 build_libarchive() {
-    # ZIP (deflate through MinGW's zlib) and RAR are all the launcher opens.
-    cmake_build "$1" "$2" -DENABLE_TEST=OFF -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF \
+    # ZIP (deflate through MinGW's zlib, linked in) and RAR are all the launcher opens. One of
+    # libarchive's checks runs a program, under wine.
+    WINEPREFIX=$cache/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    cmake_build "$1" "$2" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+        -DZLIB_LIBRARY=/usr/$host/lib/libz.a -DENABLE_TEST=OFF -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF \
         -DENABLE_OPENSSL=OFF -DENABLE_CNG=OFF -DENABLE_LIBXML2=OFF -DENABLE_EXPAT=OFF -DENABLE_LZMA=OFF \
         -DENABLE_ZSTD=OFF -DENABLE_BZip2=OFF -DENABLE_LZ4=OFF -DENABLE_LZO=OFF -DENABLE_LIBB2=OFF \
         -DENABLE_ICONV=OFF -DENABLE_ACL=OFF -DENABLE_XATTR=OFF -DENABLE_ZLIB=ON
@@ -119,6 +122,16 @@ build_googletest() {
     cmake_build "$1" "$2" -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
 }
 
+build_nlohmann_json() {
+    cmake_build "$1" "$2" -DJSON_BuildTests=OFF -DJSON_Install=ON
+}
+
+build_httplib() {
+    # Header only; the tests and tarn-opsim serve HTTP with it.
+    cmake_build "$1" "$2" -DHTTPLIB_COMPILE=OFF -DHTTPLIB_USE_OPENSSL_IF_AVAILABLE=OFF \
+        -DHTTPLIB_USE_ZLIB_IF_AVAILABLE=OFF -DHTTPLIB_USE_BROTLI_IF_AVAILABLE=OFF
+}
+
 build_qtbase() {
     # Qt's build tools (moc, rcc, uic) come from the host's qt6-base-dev of the same version.
     # Debian's source lacks the tablet library, so tablet events are off; the Windows platform
@@ -127,7 +140,7 @@ build_qtbase() {
         -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
         -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF \
         -DFEATURE_concurrent=OFF -DFEATURE_testlib=OFF -DFEATURE_openssl=OFF \
-        -DFEATURE_tabletevent=OFF -DFEATURE_opengl_dynamic=ON \
+        -DFEATURE_tabletevent=OFF -DFEATURE_opengl_dynamic=ON -DFEATURE_vulkan=OFF \
         -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
         -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
 }
@@ -139,6 +152,8 @@ built libarchive "$(fetch libarchive)" libarchive
 built pcre2 "$(fetch pcre2)" pcre2
 built simdjson "$(fetch simdjson)" simdjson
 built googletest "$(fetch googletest)" googletest
+built nlohmann_json "$(fetch nlohmann-json3)" nlohmann-json3
+built httplib "$(fetch cpp-httplib)" cpp-httplib
 # The host's moc and rcc must be the version of the Qt they generate code for.
 built qtbase "$(fetch "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)")" qt6-base
 echo "$TARN_WINDOWS_PREFIXES"

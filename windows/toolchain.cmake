@@ -17,3 +17,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# pkg-config reads only the .pc files of those libraries, never the host's.
+set(_tarn_pkg_config_dirs "")
+foreach(_tarn_prefix $ENV{TARN_WINDOWS_PREFIXES})
+  list(APPEND _tarn_pkg_config_dirs ${_tarn_prefix}/lib/pkgconfig ${_tarn_prefix}/share/pkgconfig)
+endforeach()
+string(REPLACE ";" ":" _tarn_pkg_config_dirs "${_tarn_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_LIBDIR} "${_tarn_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_PATH} "")

@@ -8,6 +8,7 @@
 #include "app/ProcessState.h"
 #include "app/UpdateFlow.h"
 #include "config/AppendedData.h"
+#include "config/Utf8Path.h"
 #include "launch/FirstAidKit.h"
 #include "launch/GameEnv.h"
 #include "launch/GameFamily.h"
@@ -31,7 +32,7 @@ namespace {
 
 bool FolderExists(const std::string& folder) {
     std::error_code error;
-    return !folder.empty() && std::filesystem::is_directory(folder, error);
+    return !folder.empty() && std::filesystem::is_directory(Utf8Path(folder), error);
 }
 
 } // namespace
@@ -84,7 +85,7 @@ bool TLaunchFlow::RefusesSystemFolder(const std::string& folder) {
 
 void TLaunchFlow::MakeAndRemember(const std::string& folder) {
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(Utf8Path(folder), error);
     if (!WriteRegValue(kClientFolderKey, ClientFolderValueName(ExecutableStructure().nGMChannel),
                        folder))
         LogFormat("client folder not remembered: %s", folder.c_str());
@@ -185,7 +186,7 @@ void TLaunchFlow::StartGame() {
     const std::string name(GameFamilyOf(GameType()).ClientExecutable);
     const std::string client = ClientFolder() + name;
     std::error_code error;
-    if (!std::filesystem::exists(client, error)) {
+    if (!std::filesystem::exists(Utf8Path(client), error)) {
         FApp.Print(
             TMessageType::mtError,
             QStringLiteral("客户端文件“%1”不存在，无法启动游戏").arg(QString::fromStdString(name)));

@@ -1,5 +1,6 @@
 #include "app/LocalSettings.h"
 
+#include "config/Utf8Path.h"
 #include "log/LogText.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
@@ -55,7 +56,7 @@ std::string GetConfigFileName(const std::string& title) {
 void LoadLocalSettings(const std::string& title, TDisplayState& state) {
     const std::string path = GetConfigFileName(title);
     std::error_code ignored;
-    if (path.empty() || !std::filesystem::exists(path, ignored)) {
+    if (path.empty() || !std::filesystem::exists(Utf8Path(path), ignored)) {
         LogFormat("读取配置文件失败 %s", path.c_str());
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/MainWindowPort.h"
 #include "app/ProcessState.h"
 #include "config/AppendedData.h"
+#include "config/Utf8Path.h"
 #include "launch/GameFamily.h"
 #include "log/LogText.h"
 #include "platform/Executable.h"
@@ -41,7 +42,7 @@ bool ClientExecutablePresent() {
     std::error_code error;
     return !folder.empty() &&
            std::filesystem::is_regular_file(
-               folder + std::string(GameFamilyOf(GameType()).ClientExecutable), error);
+               Utf8Path(folder + std::string(GameFamilyOf(GameType()).ClientExecutable)), error);
 }
 
 } // namespace

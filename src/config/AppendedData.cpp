@@ -1,5 +1,6 @@
 #include "config/AppendedData.h"
 
+#include "config/Utf8Path.h"
 #include "log/LogText.h"
 
 #include <fstream>
@@ -77,7 +78,7 @@ std::optional<TAppendedLayout> LocateInFile(std::ifstream& file, const std::stri
 }
 
 std::optional<TExecutableStructure> DecodeFromFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(Utf8Path(path), std::ios::binary);
     if (!file) {
         LogFormat("配置读取失败 %s", path.c_str());
         return std::nullopt;
@@ -92,7 +93,7 @@ std::optional<TExecutableStructure> DecodeFromFile(const std::string& path) {
 }
 
 std::optional<std::string> ReadRange(const std::string& path, int64_t offset, int64_t size) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(Utf8Path(path), std::ios::binary);
     if (!file || offset < 0 || size < 0 || offset + size > SizeOf(file))
         return std::nullopt;
     return ReadAt(file, offset, static_cast<size_t>(size));
@@ -215,7 +216,7 @@ std::optional<std::string> ReadSkinBytes(const std::string& exePath) {
 }
 
 std::optional<std::string> ReadRepairKit(TKitKind kind, const std::string& exePath) {
-    std::ifstream file(exePath, std::ios::binary);
+    std::ifstream file(Utf8Path(exePath), std::ios::binary);
     auto layout = file ? LocateInFile(file, exePath) : std::nullopt;
     if (!layout)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "launch/ClientInstall.h"
 
+#include "config/Utf8Path.h"
 #include "launch/VersionInfo.h"
 #include "platform/Executable.h"
 #include "text/VersionText.h"
@@ -27,8 +28,8 @@ bool Matches(std::string_view pattern, std::string_view name) {
 
 bool CopyOver(const std::string& from, const std::string& to) {
     std::error_code error;
-    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
-                                      error);
+    return std::filesystem::copy_file(Utf8Path(from), Utf8Path(to),
+                                      std::filesystem::copy_options::overwrite_existing, error);
 }
 
 } // namespace
@@ -41,7 +42,7 @@ void ListFiles(std::vector<std::string>& list, const std::string& mask) {
     for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end;
          !error && entry != end; entry.increment(error)) {
         std::error_code kindError;
-        const std::string name = entry->path().filename().string();
+        const std::string name = Utf8Text(entry->path().filename());
         if (entry->is_regular_file(kindError) && Matches(pattern, name))
             names.push_back(name);
     }
@@ -70,12 +71,12 @@ std::string LauncherFileName(const std::string& appName) {
 
 std::string DefaultClientFolder(const std::string& launcherFolder, int32_t channel) {
     return launcherFolder + "GameClient" + std::to_string(channel) +
-           std::filesystem::path::preferred_separator;
+           static_cast<char>(std::filesystem::path::preferred_separator);
 }
 
 bool LauncherCopyNeeded(const std::string& target, const std::string& runningVersion) {
     std::error_code error;
-    if (!std::filesystem::exists(target, error))
+    if (!std::filesystem::exists(Utf8Path(target), error))
         return true;
     return GetFileDescription(target) != kLauncherDescription ||
            CompareFileVersions(runningVersion, GetFileVersionText(target)) == 1;
@@ -89,7 +90,7 @@ bool InstallLauncherCopy(const std::string& exePath, const std::string& target,
 bool RestoreClientExecutable(const std::string& clientFolder, const std::string& name) {
     const std::string client = clientFolder + name;
     std::error_code error;
-    if (std::filesystem::exists(client, error) &&
+    if (std::filesystem::exists(Utf8Path(client), error) &&
         GetFileDescription(client) == kGameModuleDescription)
         return false;
     std::vector<std::string> candidates;
@@ -111,10 +112,10 @@ std::string SystemFolderBehind(const std::string& folder, const std::string& hom
         return {};
     // Both the path as written and where its links lead: with a merged /usr, /bin itself
     // resolves to /usr/bin.
-    const std::string written = withoutSlash(fs::path(folder).lexically_normal().string());
+    const std::string written = withoutSlash(Utf8Text(Utf8Path(folder).lexically_normal()));
     std::error_code error;
-    const fs::path real = fs::weakly_canonical(fs::path(folder), error);
-    const std::string resolved = error ? written : withoutSlash(real.string());
+    const fs::path real = fs::weakly_canonical(Utf8Path(folder), error);
+    const std::string resolved = error ? written : withoutSlash(Utf8Text(real));
     static const char* const kSystemFolders[] = {
         "/",          "/bin",        "/boot",        "/dev",      "/etc",     "/lib",
         "/lib32",     "/lib64",      "/libx32",      "/libexec",  "/proc",    "/sbin",
@@ -122,7 +123,8 @@ std::string SystemFolderBehind(const std::string& folder, const std::string& hom
         "/usr/lib64", "/usr/libx32", "/usr/libexec", "/var"};
     std::error_code ignored;
     const std::string realHome =
-        home.empty() ? std::string() : withoutSlash(fs::weakly_canonical(home, ignored).string());
+        home.empty() ? std::string()
+                     : withoutSlash(Utf8Text(fs::weakly_canonical(Utf8Path(home), ignored)));
     for (const std::string& path : {written, resolved}) {
         for (const char* system : kSystemFolders)
             if (path == system)

@@ -1,6 +1,7 @@
 #include "launch/FirstAidKit.h"
 
 #include "config/AppendedData.h"
+#include "config/Utf8Path.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ std::optional<std::string> Search(const std::filesystem::path& folder, int depth
          entry.increment(error))
         entries.push_back(entry->path());
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return Folded(a.filename().string()) < Folded(b.filename().string());
+        return Folded(Utf8Text(a.filename())) < Folded(Utf8Text(b.filename()));
     });
     const std::string tool = Folded(kFirstAidTool);
     for (const auto& entry : entries) {
@@ -37,9 +38,9 @@ std::optional<std::string> Search(const std::filesystem::path& folder, int depth
         if (std::filesystem::is_directory(entry, kindError))
             if (auto found = Search(entry, depth + 1))
                 return found;
-        if (Folded(entry.filename().string()) == tool &&
+        if (Folded(Utf8Text(entry.filename())) == tool &&
             std::filesystem::is_regular_file(entry, kindError))
-            return entry.string();
+            return Utf8Text(entry);
     }
     return std::nullopt;
 }
@@ -60,7 +61,7 @@ bool Put360File(bool bo64, const std::string& exePath, const std::string& homeFo
 }
 
 std::optional<std::string> FindFirstAidTool(const std::string& folder) {
-    return Search(folder, 0);
+    return Search(Utf8Path(folder), 0);
 }
 
 } // namespace tarn

@@ -1,6 +1,7 @@
 #include "launch/GameEnv.h"
 
 #include "config/SealedText.h"
+#include "config/Utf8Path.h"
 
 #include <filesystem>
 
@@ -146,12 +147,12 @@ std::optional<nlohmann::ordered_json> ReadGameEnvText(std::string_view text) {
 }
 
 bool WriteGameEnv(const TGameEnv& env, const std::string& path, std::string* why) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path folder = Utf8Path(path).parent_path();
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder, error) &&
         !std::filesystem::create_directories(folder, error)) {
         if (why)
-            *why = "cannot create " + folder.string() + ": " + error.message();
+            *why = "cannot create " + Utf8Text(folder) + ": " + error.message();
         return false;
     }
     return WriteEncryptedFile(path, GameEnvText(env), why);

@@ -1,5 +1,6 @@
 #include "launch/GameFamily.h"
 
+#include "config/Utf8Path.h"
 #include "serverlist/GameType.h"
 
 #include <filesystem>
@@ -24,7 +25,7 @@ std::string GameEnvFolder(const std::string& clientFolder, std::string_view game
     std::string folder = clientFolder;
     for (std::string_view part : GameFamilyOf(gameType).EnvFolders) {
         folder += part;
-        folder += std::filesystem::path::preferred_separator;
+        folder += static_cast<char>(std::filesystem::path::preferred_separator);
     }
     return folder;
 }
@@ -39,10 +40,10 @@ bool IsClientFolder(const std::string& folder, std::string_view gameType) {
     const TGameFamily& family = GameFamilyOf(gameType);
     std::error_code error;
     for (std::string_view name : family.ClientFolders)
-        if (!std::filesystem::is_directory(folder + std::string(name), error))
+        if (!std::filesystem::is_directory(Utf8Path(folder + std::string(name)), error))
             return false;
     for (std::string_view name : family.ClientFiles)
-        if (!std::filesystem::is_regular_file(folder + std::string(name), error))
+        if (!std::filesystem::is_regular_file(Utf8Path(folder + std::string(name)), error))
             return false;
     return true;
 }

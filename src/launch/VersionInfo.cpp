@@ -1,5 +1,7 @@
 #include "launch/VersionInfo.h"
 
+#include "config/Utf8Path.h"
+#include "platform/VersionResource.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -304,7 +306,11 @@ std::string ElfNoteString(TReader& file, std::string_view name) {
 }
 
 std::string VersionStringOfFile(const std::string& path, std::string_view name) {
-    std::ifstream file(path, std::ios::binary);
+    // Where the system reads version resources itself (Windows), its answer is the one that
+    // Explorer shows too; elsewhere, and for a file it finds none in, the file is read here.
+    if (std::optional<std::string> text = SystemVersionString(path, name))
+        return *text;
+    std::ifstream file(Utf8Path(path), std::ios::binary);
     if (!file)
         return {};
     return ReadVersionString(file, name);

@@ -7,10 +7,11 @@
 
 namespace tarn {
 
-// The "FileDescription" and "FileVersion" of an executable, read from the file itself: the
-// version resource of a Windows (PE) executable, or the program note that our own ELF launcher
-// carries. Empty when the file has neither, the string is missing, or the file is damaged;
-// every offset and length read from the file is checked against it first.
+// The "FileDescription" and "FileVersion" of an executable: what the system reads from its
+// version resource where the system has such a reader (Windows), otherwise read from the file
+// itself: the version resource of a Windows (PE) executable, or the program note that our own
+// ELF launcher carries. Empty when the file has neither, the string is missing, or the file is
+// damaged; every offset and length read from the file is checked against it first.
 std::string GetFileDescription(const std::string& path);
 std::string GetFileVersionText(const std::string& path);
 

@@ -21,7 +21,15 @@ void LogText(std::string_view line) noexcept;
 // "…(N bytes more)".
 std::string LogLineText(std::string_view line);
 
+// The standard library's printf on MinGW is its own C99 one (with %zu and %lld), not the
+// system's, so the compiler checks formats by those rules there.
+#if defined(__MINGW32__)
+#define TARN_PRINTF_FORMAT gnu_printf
+#else
+#define TARN_PRINTF_FORMAT printf
+#endif
+
 // LogText with a printf-style line ("%s" takes UTF-8, "%d", "%.8x").
-void LogFormat(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
+void LogFormat(const char* format, ...) noexcept __attribute__((format(TARN_PRINTF_FORMAT, 1, 2)));
 
 } // namespace tarn

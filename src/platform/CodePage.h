@@ -17,4 +17,8 @@ std::string AnsiToUtf8(std::string_view ansi);
 // malformed.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 
+// The Windows code page of an iconv code page name such as the build setting's "CP936" (also
+// "GBK", "BIG5", "WINDOWS-1252", any letter case); 0 for a name it does not know.
+unsigned WindowsCodePageOf(std::string_view name);
+
 } // namespace tarn

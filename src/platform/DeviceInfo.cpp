@@ -31,16 +31,6 @@ std::string ReadSmallFile(const std::filesystem::path& path) {
     return text;
 }
 
-std::string Trim(std::string text) {
-    const auto blank = [](unsigned char c) { return c <= ' ' || c == 0x7F; };
-    while (!text.empty() && blank(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-    size_t start = 0;
-    while (start < text.size() && blank(static_cast<unsigned char>(text[start])))
-        ++start;
-    return text.substr(start);
-}
-
 // "E:ID_SERIAL_SHORT=…" of the udev database entry of a block device ("8:0").
 std::string UdevSerial(const std::string& majorMinor) {
     std::ifstream in("/run/udev/data/b" + majorMinor);
@@ -107,23 +97,6 @@ std::vector<TAdapterAddress> AdapterAddresses() {
     return addresses;
 }
 
-std::string FormatAdapterAddress(const std::vector<TAdapterAddress>& addresses) {
-    TAdapterAddress chosen{};
-    for (const TAdapterAddress& address : addresses)
-        if (address[0] != 0) {
-            chosen = address;
-            break;
-        }
-    char text[18];
-    std::snprintf(text, sizeof text, "%.2X-%.2X-%.2X-%.2X-%.2X-%.2X", chosen[0], chosen[1],
-                  chosen[2], chosen[3], chosen[4], chosen[5]);
-    return text;
-}
-
-std::string GetAdapterAddress() {
-    return FormatAdapterAddress(AdapterAddresses());
-}
-
 std::string GetDiskSerial() {
     namespace fs = std::filesystem;
     std::vector<fs::path> disks;
@@ -135,12 +108,12 @@ std::string GetDiskSerial() {
         return {};
     std::sort(disks.begin(), disks.end());
     const fs::path& first = disks.front();
-    std::string serial = Trim(ReadSmallFile(first / "device" / "serial"));
+    std::string serial = TrimDeviceText(ReadSmallFile(first / "device" / "serial"));
     if (serial.empty())
-        serial = Trim(ReadSmallFile(first / "serial"));
+        serial = TrimDeviceText(ReadSmallFile(first / "serial"));
     if (serial.empty())
-        serial = Trim(UdevSerial(Trim(ReadSmallFile(first / "dev"))));
-    return Trim(serial.substr(0, 20));
+        serial = TrimDeviceText(UdevSerial(TrimDeviceText(ReadSmallFile(first / "dev"))));
+    return TrimDeviceText(serial.substr(0, 20));
 }
 
 std::string GetCpuIdText() {
@@ -154,12 +127,6 @@ std::string GetCpuIdText() {
     return {};
 }
 
-std::string EquipmentNumFromEcx(uint32_t ecx) {
-    const int64_t value = static_cast<int32_t>(ecx);
-    // The most negative value has no positive counterpart in 32 bits and stays as it is.
-    return std::to_string(value == INT32_MIN ? value : (value < 0 ? -value : value));
-}
-
 std::string GetEquipmentNum() {
 #ifdef TARN_HAVE_CPUID
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -167,32 +134,6 @@ std::string GetEquipmentNum() {
         return EquipmentNumFromEcx(ecx);
 #endif
     return "0";
-}
-
-std::string OsNameFromRelease(const std::string& osRelease) {
-    std::string pretty, name, version;
-    std::istringstream lines(osRelease);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        std::string value = Trim(line.substr(equals + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-        const std::string key = line.substr(0, equals);
-        if (key == "PRETTY_NAME")
-            pretty = value;
-        else if (key == "NAME")
-            name = value;
-        else if (key == "VERSION")
-            version = value;
-    }
-    if (!pretty.empty())
-        return pretty;
-    if (!name.empty())
-        return version.empty() ? name : name + " " + version;
-    return "Linux";
 }
 
 std::string GetOSName() {

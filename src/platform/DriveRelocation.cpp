@@ -52,8 +52,4 @@ std::string BuildRelocationScript(const std::string& exePath, const std::string&
     return script;
 }
 
-bool DriveRelocationApplies() {
-    return false;
-}
-
 } // namespace tarn

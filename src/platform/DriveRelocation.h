@@ -29,4 +29,11 @@ std::string BuildRelocationScript(const std::string& exePath, const std::string&
 // Drive letters do not exist on POSIX systems, so there is nothing to move off.
 bool DriveRelocationApplies();
 
+// Moves a launcher started from the system drive: copies it to the planned folder and starts,
+// hidden, the relocation script that deletes the old file and starts the copy. True when the
+// script was started and the launcher must end now; false when nothing moved (not on the
+// system drive, no other fixed drive, a failed copy) or, with the reason in why, when the
+// script could not be written or started.
+bool RelocateFromSystemDrive(const std::string& exePath, std::string* why = nullptr);
+
 } // namespace tarn

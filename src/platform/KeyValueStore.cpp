@@ -29,13 +29,13 @@ std::string Escape(const std::string& text) {
 
 } // namespace
 
-TKeyValueStore::TKeyValueStore() : FFilePath(UserConfigFolder() + "registry.ini") {}
+TKeyValueStore::TKeyValueStore() : FLocation(UserConfigFolder() + "registry.ini") {}
 
-TKeyValueStore::TKeyValueStore(std::string filePath) : FFilePath(std::move(filePath)) {}
+TKeyValueStore::TKeyValueStore(std::string location) : FLocation(std::move(location)) {}
 
 TKeyValueStore::TSections TKeyValueStore::Load() const {
     TSections sections;
-    auto content = ReadWholeFile(FFilePath);
+    auto content = ReadWholeFile(FLocation);
     if (!content)
         return sections;
     std::istringstream lines(*content);
@@ -74,7 +74,7 @@ bool TKeyValueStore::Write(const std::string& keyPath, const std::string& name,
         for (const auto& [key, text] : values)
             content += Escape(key) + '=' + Escape(text) + '\n';
     }
-    return WriteFileAtomically(FFilePath, content, 0600);
+    return WriteFileAtomically(FLocation, content, 0600);
 }
 
 } // namespace tarn

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -31,25 +30,6 @@ void CloseLauncherFilesInChild(posix_spawn_file_actions_t& actions) {
 }
 
 } // namespace
-
-TProgramKind ProgramKindOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char header[64] = {};
-    file.read(header, sizeof header);
-    if (file.gcount() < static_cast<std::streamsize>(sizeof header) || header[0] != 'M' ||
-        header[1] != 'Z')
-        return TProgramKind::pkNative;
-    uint32_t peAt = 0;
-    for (int i = 3; i >= 0; --i)
-        peAt = peAt << 8 | static_cast<unsigned char>(header[0x3C + i]);
-    char signature[4] = {};
-    file.clear();
-    file.seekg(peAt);
-    file.read(signature, sizeof signature);
-    return file && std::string_view(signature, 4) == std::string_view("PE\0\0", 4)
-               ? TProgramKind::pkWindows
-               : TProgramKind::pkNative;
-}
 
 std::string FindOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");

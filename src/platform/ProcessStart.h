@@ -22,17 +22,26 @@ struct TStartedProcess {
     std::string Runner; // the runner a Windows program needs but that is not installed
 };
 
-// Starts the program with an argument vector, no shell: a Windows executable through "wine"
-// (found on PATH), anything else directly. The child keeps only standard input, output and
-// error of the launcher's open files, and starts with default signal handling. The launcher
-// reaps it later (ProcessStillRunning) or leaves it running when it ends itself.
+// Starts the program with an argument vector, no shell. POSIX systems: a Windows executable
+// through "wine" (found on PATH), anything else directly; the child keeps only standard input,
+// output and error of the launcher's open files, and starts with default signal handling.
+// Windows: the vector becomes one command line quoted so that the program's parser
+// (CommandLineToArgvW's rules) gives back the same arguments; no handle is inherited. The
+// launcher reaps it later (ProcessStillRunning) or leaves it running when it ends itself.
 TStartedProcess StartProcess(const TProcessStart& start);
 
 // Starts the program as StartProcess does once process pid has ended, or after a minute at the
 // latest, and answers at once. A launcher that has replaced itself ends next, and the new one
 // must not meet it still holding the one-launcher-per-title lock. The answered process id stays
-// the started program's.
+// the started program's. POSIX systems only: on Windows the launcher replaces itself through a
+// batch script, which waits by deleting the old file until it is free.
 TStartedProcess StartAfterExit(int64_t pid, const TProcessStart& start);
+
+// The command line that hands arguments to a Windows program: the program quoted, then each
+// argument quoted where CommandLineToArgvW would otherwise split or change it (blanks, double
+// quotes, backslashes before a quote, empty arguments). Used by StartProcess on Windows.
+std::string WindowsCommandLine(const std::string& program,
+                               const std::vector<std::string>& arguments);
 
 // This process's id.
 int64_t CurrentProcessId();

@@ -18,8 +18,37 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QMessageBox>
+#include <optional>
 
 namespace tarn {
+namespace {
+
+// A launcher started from the system drive moves to another fixed drive and ends (false);
+// otherwise the display is switched to 32-bit colour where the system allows it.
+bool RelocateOrCorrectDisplay(const std::string& exePath) {
+    if (!DriveRelocationApplies()) {
+        LogText("drive relocation: not applicable on this system");
+    } else if (std::string why; RelocateFromSystemDrive(exePath, &why)) {
+        LogText("drive relocation: the copy on another drive starts once this launcher ends");
+        return false;
+    } else if (!why.empty()) {
+        LogFormat("drive relocation: %s", why.c_str());
+    }
+    if (!ColourDepthCorrectionApplies()) {
+        LogText("colour depth correction: not applicable on this system");
+    } else if (const std::optional<long> failure = CorrectColourDepth()) {
+        LogFormat("colour depth correction failed: %ld", *failure);
+        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
+                             QStringLiteral("由于您的显示器颜色位数被非法篡改,且尝试修正失败,"
+                                            "游戏无法开启\r\n请您手动修改颜色位数为32位真彩色!"
+                                            "\r\n错误原因:") +
+                                 QString::number(*failure));
+    }
+    return true;
+}
+
+} // namespace
 
 int RunLauncher() {
     LogFormat("程序启动 %s",
@@ -43,10 +72,8 @@ int RunLauncher() {
                   record.sTitle.c_str());
         return 0;
     }
-    if (!DriveRelocationApplies())
-        LogText("drive relocation: not applicable on this system");
-    if (!ColourDepthCorrectionApplies())
-        LogText("colour depth correction: not applicable on this system");
+    if (!RelocateOrCorrectDisplay(exePath))
+        return 0;
 
     auto app = std::make_unique<TuClientApp>(exePath);
     SetApplication(app.get());
@@ -63,6 +90,8 @@ int RunLauncher() {
         QDir::setCurrent(ownFolder);
     if (!FirewallExceptionApplies())
         LogText("firewall exception: not applicable on this system");
+    else if (const std::string why = AddFirewallException("TarnLogin", exePath); !why.empty())
+        LogFormat("firewall exception: %s", why.c_str());
 
     auto splash = std::make_unique<TSplashForm>(*app);
     auto mainForm = std::make_unique<TMainForm>(*app, splash.get(), splash.get());
@@ -71,6 +100,7 @@ int RunLauncher() {
         return new TFrmSetting(DisplayState(), EnumerateDisplayModes(), form);
     });
     mainForm->FormCreate(exePath);
+    instance.AnnounceWindow(*splash);
     instance.OnRaiseRequested = [splash = splash.get()] {
         LogText("another copy asked this launcher to come to the front");
         splash->showNormal();

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 
 namespace tarn {
 namespace {
@@ -13,16 +14,25 @@ namespace {
 constexpr int kRaiseWaitMs = 2000;
 const QByteArray kRaiseRequest = "raise\n";
 
-} // namespace
-
-TSingleInstance::TSingleInstance(const QString& name, const QString& folder) {
-    // The title is the operator's text: hashed, it can neither leave the folder nor clash
-    // with a file name rule.
+// The title is the operator's text: hashed, it can neither leave the folder nor clash with a
+// file name rule.
+QString BaseName(const QString& name, const QString& folder) {
     const QByteArray digest =
         QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    FBase = folder + (folder.endsWith('/') ? "" : "/") + "tarnwick-" + QString::fromLatin1(digest);
-    FLock = std::make_unique<QLockFile>(FBase + ".lock");
+    return folder + (folder.endsWith('/') ? "" : "/") + "tarnwick-" + QString::fromLatin1(digest);
 }
+
+} // namespace
+
+struct TSingleInstance::TState {
+    explicit TState(const QString& base) : Base(base), Lock(base + ".lock") {}
+    QString Base;
+    QLockFile Lock;
+    QLocalServer* Server = nullptr;
+};
+
+TSingleInstance::TSingleInstance(const QString& name, const QString& folder)
+    : F(std::make_unique<TState>(BaseName(name, folder))) {}
 
 TSingleInstance::~TSingleInstance() = default;
 
@@ -33,10 +43,14 @@ QString TSingleInstance::DefaultFolder() {
     return QString::fromStdString(UserPrivateFolder());
 }
 
+void TSingleInstance::AnnounceWindow(QWidget&) {
+    // A later copy reaches this one through the socket, whatever its windows are.
+}
+
 bool TSingleInstance::Acquire() {
-    if (!FLock->tryLock(0)) {
+    if (!F->Lock.tryLock(0)) {
         QLocalSocket socket;
-        socket.connectToServer(FBase + ".sock");
+        socket.connectToServer(F->Base + ".sock");
         if (socket.waitForConnected(kRaiseWaitMs)) {
             socket.write(kRaiseRequest);
             socket.waitForBytesWritten(kRaiseWaitMs);
@@ -44,13 +58,13 @@ bool TSingleInstance::Acquire() {
         }
         return false;
     }
-    FServer = new QLocalServer(this);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(FBase + ".sock");
-    if (!FServer->listen(FBase + ".sock"))
-        LogFormat("instance socket: %s", FServer->errorString().toStdString().c_str());
-    connect(FServer, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* peer = FServer->nextPendingConnection()) {
+    F->Server = new QLocalServer(this);
+    F->Server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(F->Base + ".sock");
+    if (!F->Server->listen(F->Base + ".sock"))
+        LogFormat("instance socket: %s", F->Server->errorString().toStdString().c_str());
+    connect(F->Server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* peer = F->Server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
                 if (peer->readAll().contains("raise") && OnRaiseRequested)
                     OnRaiseRequested();

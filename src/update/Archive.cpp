@@ -1,11 +1,13 @@
 #include "update/Archive.h"
 
+#include "config/Utf8Path.h"
 #include "log/LogText.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/UserFolders.h"
 #include "text/Hex.h"
 #include "text/Utf8.h"
+#include "update/ArchiveDisk.h"
 
 #include <algorithm>
 #include <archive.h>
@@ -13,40 +15,14 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <locale.h>
 #include <memory>
 #include <openssl/rand.h>
-#include <sys/stat.h>
 
 namespace tarn {
 namespace {
-
-// Names stored as Unicode (RAR, flagged ZIP entries) are converted through the thread's locale;
-// a UTF-8 locale for the duration of a read lets every such name through, whatever locale the
-// process runs under.
-class TUtf8Locale {
-public:
-    TUtf8Locale() : FLocale(newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
-        if (FLocale)
-            FPrevious = uselocale(FLocale);
-    }
-    ~TUtf8Locale() {
-        if (FLocale) {
-            uselocale(FPrevious);
-            freelocale(FLocale);
-        }
-    }
-    TUtf8Locale(const TUtf8Locale&) = delete;
-    TUtf8Locale& operator=(const TUtf8Locale&) = delete;
-
-private:
-    locale_t FLocale;
-    locale_t FPrevious = static_cast<locale_t>(0);
-};
 
 using TReader = std::unique_ptr<archive, decltype(&archive_read_free)>;
 using TWriter = std::unique_ptr<archive, decltype(&archive_write_free)>;
@@ -84,7 +60,7 @@ TReader OpenReader(const std::string& path, std::string* why) {
     archive_read_support_format_zip(reader.get());
     archive_read_support_format_rar(reader.get());
     archive_read_support_format_rar5(reader.get());
-    if (archive_read_open_filename(reader.get(), path.c_str(), kBlockBytes) != ARCHIVE_OK) {
+    if (OpenArchiveFile(reader.get(), path, kBlockBytes) != ARCHIVE_OK) {
         SetWhy(why, path + ": " + ArchiveError(reader.get()));
         return TReader(nullptr, &archive_read_free);
     }
@@ -114,35 +90,8 @@ std::string EntryName(archive* reader, archive_entry* entry) {
 bool IsPlainEntry(archive_entry* entry) {
     if (archive_entry_hardlink(entry) || archive_entry_symlink(entry))
         return false;
-    const mode_t type = archive_entry_filetype(entry);
+    const auto type = archive_entry_filetype(entry);
     return type == AE_IFREG || type == AE_IFDIR;
-}
-
-// The target folder without symbolic links in it and with a trailing '/', so that the
-// symlink check of the writer, which walks the whole path, only meets real folders.
-std::optional<std::string> RealFolder(const std::string& folder, std::string* why) {
-    std::string path = folder;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    // Folders are made one level at a time so that a missing chain is created.
-    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
-        const std::string part = path.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-            SetWhy(why, "cannot create " + part);
-            return std::nullopt;
-        }
-        if (at == std::string::npos)
-            break;
-    }
-    char resolved[PATH_MAX];
-    if (!realpath(path.c_str(), resolved)) {
-        SetWhy(why, "cannot resolve " + folder);
-        return std::nullopt;
-    }
-    std::string real = resolved;
-    if (real.back() != '/')
-        real += '/';
-    return real;
 }
 
 // Whether the disk holds what the entries declare, less what the files they replace hold now;
@@ -157,7 +106,7 @@ bool EnoughSpace(const std::vector<TArchiveEntry>& entries, const std::string& t
             continue;
         std::error_code error;
         const auto existing =
-            static_cast<int64_t>(std::filesystem::file_size(target + *name, error));
+            static_cast<int64_t>(std::filesystem::file_size(Utf8Path(target + *name), error));
         const int64_t more = std::max<int64_t>(0, entry.Size - (error ? 0 : existing));
         need = more > INT64_MAX - need ? INT64_MAX : need + more;
     }
@@ -254,7 +203,7 @@ std::string DecodeEntryName(std::string_view stored) {
 }
 
 std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& path, std::string* why) {
-    const TUtf8Locale utf8;
+    const TArchiveNameLocale utf8Names;
     TReader reader = OpenReader(path, why);
     if (!reader)
         return std::nullopt;
@@ -276,13 +225,16 @@ std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& path, s
 
 bool ExtractArchive(const std::string& path, const std::string& folder,
                     const TExtractProgress& progress, std::string* why, int* writeError) {
-    const std::optional<std::string> target = RealFolder(folder, why);
-    if (!target)
+    std::string folderWhy;
+    const std::optional<std::string> target = MakeRealFolder(folder, folderWhy);
+    if (!target) {
+        SetWhy(why, folderWhy);
         return false;
+    }
     const std::optional<std::vector<TArchiveEntry>> entries = ListArchive(path, why);
     if (!entries || !EnoughSpace(*entries, *target, why, writeError))
         return false;
-    const TUtf8Locale utf8;
+    const TArchiveNameLocale utf8Names;
     TReader reader = OpenReader(path, why);
     if (!reader)
         return false;
@@ -310,7 +262,7 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
             refused = true;
             continue;
         }
-        archive_entry_set_pathname(entry, (*target + *name).c_str());
+        SetEntryDiskPath(entry, *target + *name);
         // Permission bits as stored, but never set-id bits, and always readable and writable
         // by the player so that a later update can replace the file.
         const bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
@@ -326,7 +278,7 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
         const auto dropCutFile = [&] {
             std::error_code ignored;
             if (!isFolder)
-                std::filesystem::remove(*target + *name, ignored);
+                std::filesystem::remove(Utf8Path(*target + *name), ignored);
             return false;
         };
         if (!isFolder &&
@@ -368,7 +320,7 @@ std::string NewGuidText() {
 
 std::optional<std::string> MakeGuidFolder() {
     const std::string folder = SystemTempFolder() + NewGuidText() + "/";
-    if (mkdir(folder.c_str(), 0700) != 0)
+    if (!MakePrivateFolder(folder))
         return std::nullopt;
     return folder;
 }

@@ -1,6 +1,7 @@
 #include "update/DownLoads.h"
 
 #include "config/SealedText.h"
+#include "config/Utf8Path.h"
 #include "log/LogText.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 bool Exists(const std::string& path) {
     std::error_code ignored;
-    return fs::exists(path, ignored);
+    return fs::exists(Utf8Path(path), ignored);
 }
 
 std::string Upper(std::string text) {
@@ -109,7 +110,7 @@ void TDownLoadFile::DownLoad() {
             if (!FVersionFile.empty() && !WriteFileAtomically(FVersionFile, FVersionText, 0644))
                 LogFormat("cannot save %s", FVersionFile.c_str());
             std::error_code ignored;
-            fs::remove(marker, ignored);
+            fs::remove(Utf8Path(marker), ignored);
             FFailure = TJobFailure::jfNone;
             FFinish = true;
             return;
@@ -157,10 +158,10 @@ void ModifyExeFileName(const std::string& folder, const std::string& appName,
                        const std::function<std::string(const std::string&)>& description) {
     std::vector<std::string> names;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(Utf8Path(folder), error)) {
         if (!entry.is_regular_file(error))
             continue;
-        const std::string name = entry.path().filename().string();
+        const std::string name = Utf8Text(entry.path().filename());
         if (HasExeExtension(name) && !appName.empty() && name.find(appName) != std::string::npos)
             continue;
         names.push_back(name);
@@ -182,7 +183,7 @@ void ModifyExeFileName(const std::string& folder, const std::string& appName,
             continue;
         }
         if (corrected != name) {
-            fs::rename(path, folder + corrected, error);
+            fs::rename(Utf8Path(path), Utf8Path(folder + corrected), error);
             if (error) {
                 LogFormat("cannot rename %s", path.c_str());
                 continue;
@@ -190,7 +191,7 @@ void ModifyExeFileName(const std::string& folder, const std::string& appName,
             current = folder + corrected;
         }
         if (HasExeExtension(corrected) && about == "game Module" && corrected != "Game.exe") {
-            fs::rename(current, folder + "Game.exe", error);
+            fs::rename(Utf8Path(current), Utf8Path(folder + "Game.exe"), error);
             if (error)
                 LogFormat("cannot rename %s", current.c_str());
         }

@@ -1,5 +1,6 @@
 #include "update/DownloadSink.h"
 
+#include "config/Utf8Path.h"
 #include "text/Hex.h"
 
 #include <cerrno>
@@ -45,7 +46,7 @@ std::string TDownloadSink::PartialPath(const std::string& target) {
 
 int64_t TDownloadSink::PartialSize() const {
     std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(FPartial, error);
+    const uintmax_t size = std::filesystem::file_size(Utf8Path(FPartial), error);
     return error ? 0 : static_cast<int64_t>(size);
 }
 
@@ -65,7 +66,7 @@ bool TDownloadSink::Open(bool continuing) {
         return Fail();
     if (continuing) {
         // What an earlier transfer left is part of the digest; it is read this once.
-        FILE* earlier = std::fopen(FPartial.c_str(), "rb");
+        FILE* earlier = OpenUtf8File(FPartial, "rb");
         if (!earlier)
             return Fail();
         std::vector<char> block(64 * 1024);
@@ -77,7 +78,7 @@ bool TDownloadSink::Open(bool continuing) {
         if (!readAll)
             return Fail();
     }
-    FFile = std::fopen(FPartial.c_str(), continuing ? "ab" : "wb");
+    FFile = OpenUtf8File(FPartial, continuing ? "ab" : "wb");
     if (!FFile)
         return Fail();
     if (!FBuffer)
@@ -118,7 +119,7 @@ bool TDownloadSink::Commit() {
     if (!Close())
         return false;
     std::error_code error;
-    std::filesystem::rename(FPartial, FTarget, error);
+    std::filesystem::rename(Utf8Path(FPartial), Utf8Path(FTarget), error);
     if (error) {
         FError = error.value();
         FMd5.clear();
@@ -133,7 +134,7 @@ void TDownloadSink::Discard() {
     FFile = nullptr;
     FMd5.clear();
     std::error_code ignored;
-    std::filesystem::remove(FPartial, ignored);
+    std::filesystem::remove(Utf8Path(FPartial), ignored);
 }
 
 } // namespace tarn

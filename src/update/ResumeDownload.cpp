@@ -1,5 +1,6 @@
 #include "update/ResumeDownload.h"
 
+#include "config/Utf8Path.h"
 #include "platform/Files.h"
 #include "update/DownloadSink.h"
 
@@ -71,7 +72,7 @@ void SaveValidator(const std::string& file, const THttpHeaders& headers) {
         validator = HeaderValue(headers, "Last-Modified");
     std::error_code ignored;
     if (validator.empty() || validator.find_first_of("\r\n") != std::string::npos)
-        std::filesystem::remove(ValidatorPath(file), ignored);
+        std::filesystem::remove(Utf8Path(ValidatorPath(file)), ignored);
     else
         WriteFileAtomically(ValidatorPath(file), validator + "\n", 0600);
 }
@@ -87,7 +88,7 @@ bool Finish(TDownloadSink& sink, TResumeOutcome& outcome) {
     }
     outcome.Md5 = sink.Md5();
     std::error_code ignored;
-    std::filesystem::remove(ValidatorPath(sink.Target()), ignored);
+    std::filesystem::remove(Utf8Path(ValidatorPath(sink.Target())), ignored);
     return true;
 }
 
@@ -97,7 +98,7 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     std::error_code ignored;
     TDownloadSink sink(file);
     if (startOver) {
-        std::filesystem::remove(ValidatorPath(file), ignored);
+        std::filesystem::remove(Utf8Path(ValidatorPath(file)), ignored);
         sink.Discard();
     }
     const int64_t size = sink.PartialSize();
@@ -212,7 +213,7 @@ TAttempt Attempt(const std::string& url, const std::string& file, TTransferCount
     if (outcome.Oversized) {
         // Kept, it would be continued and refused again at every start while it fills the disk.
         sink.Discard();
-        std::filesystem::remove(ValidatorPath(file), ignored);
+        std::filesystem::remove(Utf8Path(ValidatorPath(file)), ignored);
         outcome.Error = refusal;
         return TAttempt::atFailed;
     }

@@ -1,8 +1,8 @@
 #include "update/SelfUpdate.h"
 
+#include "config/Utf8Path.h"
 #include "log/LogText.h"
 #include "platform/CodePage.h"
-#include "platform/ProcessStart.h"
 #include "platform/UserFolders.h"
 #include "update/UpdateTool.h"
 
@@ -33,46 +33,6 @@ bool IsSafeInReplaceScript(const std::string& name) {
             std::string_view("\"%!&|<>^").find(c) != std::string_view::npos)
             return false;
     return true;
-}
-
-void SetWhy(std::string* why, const std::string& text) {
-    if (why)
-        *why = text;
-}
-
-// Puts source at destination in one rename; a source on another file system is copied beside
-// the destination first, so that the destination is never half written.
-bool MoveOver(const std::string& source, const std::string& destination,
-              std::optional<fs::perms> permissions, std::string* why) {
-    std::error_code error;
-    fs::create_directories(fs::path(destination).parent_path(), error);
-    fs::rename(source, destination, error);
-    if (error) {
-        if (error != std::errc::cross_device_link) {
-            SetWhy(why, "cannot move " + source + " to " + destination);
-            return false;
-        }
-        const std::string staged = destination + ".new";
-        error.clear();
-        fs::copy_file(source, staged, fs::copy_options::overwrite_existing, error);
-        if (!error)
-            fs::rename(staged, destination, error);
-        if (error) {
-            fs::remove(staged, error);
-            SetWhy(why, "cannot move " + source + " to " + destination);
-            return false;
-        }
-        fs::remove(source, error);
-    }
-    if (permissions)
-        fs::permissions(destination, *permissions, error);
-    return true;
-}
-
-// The unpacking folder goes once its files are moved; a plain launcher file was fetched into
-// no folder of its own, and the temporary folder itself is never removed.
-bool IsFolderToClear(const TReplacePlan& plan) {
-    return !plan.ExtractPath.empty() && WithSlash(plan.ExtractPath) != WithSlash(plan.TempFolder);
 }
 
 } // namespace
@@ -143,7 +103,7 @@ std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
     if (info.FLoginVerZip && !tool->EntryMatchesCode(info.FLoginVerFile, info.FLoginVerMD5)) {
         LogText("launcher update refused: the archive holds no launcher matching its check code");
         std::error_code error;
-        fs::remove_all(tool->FExtractPath, error);
+        fs::remove_all(Utf8Path(tool->FExtractPath), error);
         return discard();
     }
     plan.ExtractPath = tool->FExtractPath;
@@ -160,7 +120,7 @@ std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
                 LogFormat("launcher update refused: the entry \"%s\" is not a safe name",
                           relative.c_str());
                 std::error_code error;
-                fs::remove_all(plan.ExtractPath, error);
+                fs::remove_all(Utf8Path(plan.ExtractPath), error);
                 return discard();
             }
             plan.Destinations.push_back(environment.HomePath + relative);
@@ -170,6 +130,10 @@ std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
     }
     print("登陆器更新完成，请重新打开登陆器");
     return plan;
+}
+
+bool IsFolderToClear(const TReplacePlan& plan) {
+    return !plan.ExtractPath.empty() && WithSlash(plan.ExtractPath) != WithSlash(plan.TempFolder);
 }
 
 std::vector<std::string> ReplaceScriptLines(const TReplacePlan& plan) {
@@ -208,45 +172,6 @@ std::string ReplaceScriptText(const TReplacePlan& plan) {
     for (const std::string& line : ReplaceScriptLines(plan))
         text += Utf8ToAnsi(line).value_or(line) + "\r\n";
     return text;
-}
-
-bool PerformReplacePlan(const TReplacePlan& plan, std::string* why) {
-    // The new launcher keeps the running one's permissions, its executable bits above all.
-    std::error_code statusError;
-    const fs::file_status running = fs::status(plan.RunningExe, statusError);
-    const fs::perms mode = statusError ? fs::perms::owner_all | fs::perms::group_read |
-                                             fs::perms::group_exec | fs::perms::others_read |
-                                             fs::perms::others_exec
-                                       : running.permissions() & fs::perms::mask;
-    bool runningReplaced = false;
-    for (size_t i = 0; i < plan.Sources.size() && i < plan.Destinations.size(); ++i) {
-        const std::string& destination = plan.Destinations[i];
-        const bool isLauncher = destination == plan.NewLauncher;
-        if (!MoveOver(plan.Sources[i], destination,
-                      isLauncher ? std::optional<fs::perms>(mode) : std::nullopt, why))
-            return false;
-        runningReplaced = runningReplaced || fs::path(destination) == fs::path(plan.RunningExe);
-    }
-    std::error_code error;
-    // A new launcher under another name replaces the old one, which is removed as the script
-    // would delete it.
-    if (!runningReplaced && !plan.RunningExe.empty() &&
-        fs::path(plan.RunningExe) != fs::path(plan.NewLauncher))
-        fs::remove(plan.RunningExe, error);
-    if (IsFolderToClear(plan))
-        fs::remove_all(plan.ExtractPath, error);
-
-    const std::string& launcher = plan.NewLauncher;
-    const TProcessStart start{launcher, {}, fs::path(launcher).parent_path().string()};
-    const TStartedProcess started =
-        plan.WaitForPid > 0 ? StartAfterExit(plan.WaitForPid, start) : StartProcess(start);
-    if (started.Pid <= 0) {
-        SetWhy(why, "cannot start " + launcher);
-        return false;
-    }
-    LogFormat("started the new launcher %s (pid %lld)", launcher.c_str(),
-              static_cast<long long>(started.Pid));
-    return true;
 }
 
 } // namespace tarn

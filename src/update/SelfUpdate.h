@@ -47,17 +47,25 @@ void MakeLauncherItem(const TServerInfo& info, TUpdateItem& item);
 std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
                                          const TSelfUpdateEnvironment& environment);
 
+// Whether the plan's unpacking folder goes once its files are moved: a plain launcher file was
+// fetched into no folder of its own, and the temporary folder itself is never removed.
+bool IsFolderToClear(const TReplacePlan& plan);
+
 // The lines of the Windows self-replacement script for a plan (without line ends).
 std::vector<std::string> ReplaceScriptLines(const TReplacePlan& plan);
 
 // The script's text: the lines in the ANSI code page, each ended by CR LF.
 std::string ReplaceScriptText(const TReplacePlan& plan);
 
-// Performs a plan on this platform directly: each source is put over its destination by an
+// Performs a plan. POSIX systems do it directly: each source is put over its destination by an
 // atomic rename (a copy beside the destination first when it lies on another file system),
 // the executable bit of the running launcher is kept for the new one, a running launcher not
 // among the destinations is removed, the extraction folder goes, and the new launcher is
-// started. false with the reason when a step fails; earlier steps stay done.
+// started (after WaitForPid has ended). false with the reason when a step fails; earlier steps
+// stay done. Windows cannot replace a running executable: the replacement script is started
+// hidden and does it all once this launcher has ended; false with the reason when a path
+// cannot be written in the system code page or the script cannot be started, and nothing has
+// changed then.
 bool PerformReplacePlan(const TReplacePlan& plan, std::string* why = nullptr);
 
 } // namespace tarn

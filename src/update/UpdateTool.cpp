@@ -1,6 +1,7 @@
 #include "update/UpdateTool.h"
 
 #include "config/TextDigest.h"
+#include "config/Utf8Path.h"
 #include "log/LogText.h"
 #include "net/HttpClient.h"
 #include "text/Hex.h"
@@ -39,13 +40,13 @@ THttpOptions ToolOptions(const std::function<bool()>& stopped) {
 
 bool ExistsPath(const std::string& path) {
     std::error_code ignored;
-    return fs::exists(path, ignored);
+    return fs::exists(Utf8Path(path), ignored);
 }
 
 } // namespace
 
 std::string FileMd5Hex(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     if (!in)
         return {};
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
@@ -110,7 +111,7 @@ void TUpdateTool::DeleteFile() {
     if (FTempFileName.empty())
         return;
     std::error_code ignored;
-    fs::remove(FTempFileName, ignored);
+    fs::remove(Utf8Path(FTempFileName), ignored);
 }
 
 std::optional<std::string> TUpdateTool::TargetFolder() const {
@@ -248,28 +249,28 @@ bool TUpdateTool::Setup() {
     }
     std::error_code error;
     if (!FUpdateItem.FZip) {
-        fs::create_directories(*target, error);
-        fs::rename(FTempFileName, GetFullName(), error);
+        fs::create_directories(Utf8Path(*target), error);
+        fs::rename(Utf8Path(FTempFileName), Utf8Path(GetFullName()), error);
         return !error;
     }
     if (!UnpackArchive() || !EntryMatchesCode(FUpdateItem.FFileName, FUpdateItem.FCode)) {
-        fs::remove_all(FExtractPath, error);
+        fs::remove_all(Utf8Path(FExtractPath), error);
         return false;
     }
     bool all = true;
     for (const std::string& name : FFileList) {
         const std::string destination = *target + name;
-        fs::create_directories(fs::path(destination).parent_path(), error);
-        fs::remove(destination, error);
-        fs::copy_file(FExtractPath + name, destination, error);
+        fs::create_directories(Utf8Path(destination).parent_path(), error);
+        fs::remove(Utf8Path(destination), error);
+        fs::copy_file(Utf8Path(FExtractPath + name), Utf8Path(destination), error);
         if (error) {
             LogFormat("update: cannot install %s", destination.c_str());
             all = false;
             break;
         }
-        fs::remove(FExtractPath + name, error);
+        fs::remove(Utf8Path(FExtractPath + name), error);
     }
-    fs::remove_all(FExtractPath, error);
+    fs::remove_all(Utf8Path(FExtractPath), error);
     return all;
 }
 
@@ -282,7 +283,7 @@ bool TUpdateTool::ExtractFiles(std::vector<std::string>& list) {
     }
     if (!UnpackArchive()) {
         std::error_code error;
-        fs::remove_all(FExtractPath, error);
+        fs::remove_all(Utf8Path(FExtractPath), error);
         return false;
     }
     for (const std::string& name : FFileList)

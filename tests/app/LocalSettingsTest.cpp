@@ -1,13 +1,14 @@
 #include "app/LocalSettings.h"
 
+#include "config/Utf8Path.h"
 #include "platform/IniFile.h"
 #include "support/TestSupport.h"
+#include "support/TestSystem.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/stat.h>
 
 namespace tarn {
 namespace {
@@ -15,22 +16,15 @@ namespace {
 class LocalSettings : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* cache = std::getenv("XDG_CACHE_HOME"))
-            FSavedCache = cache;
-        setenv("XDG_CACHE_HOME", (FHome / "cache").c_str(), 1);
-        std::filesystem::create_directories(Folder());
+        FPrivateFolder.emplace(test::PrivateFolderVariable(), FHome / "cache");
+        std::filesystem::create_directories(Utf8Path(Folder()));
     }
-    void TearDown() override {
-        if (FSavedCache)
-            setenv("XDG_CACHE_HOME", FSavedCache->c_str(), 1);
-        else
-            unsetenv("XDG_CACHE_HOME");
-    }
-    std::string Folder() const { return FHome / "cache/tarnwick/"; }
+    void TearDown() override { FPrivateFolder.reset(); }
+    std::string Folder() const { return test::PrivateFolderUnder(FHome / "cache"); }
     std::string FileOf(const std::string& title) const { return Folder() + title + ".ini"; }
 
     test::TTempFolder FHome;
-    std::optional<std::string> FSavedCache;
+    std::optional<test::TScopedEnvironment> FPrivateFolder;
 };
 
 TEST_F(LocalSettings, FirstStartKeepsTheInitialStateAndTheFirstSaveCreatesClient) {
@@ -50,9 +44,10 @@ TEST_F(LocalSettings, FirstStartKeepsTheInitialStateAndTheFirstSaveCreatesClient
                                                  "Resolution=8\n"
                                                  "FullScreen=0\n"
                                                  "WaitVBlank=1\n");
-    struct stat info {};
-    ASSERT_EQ(stat(FileOf("Quillon").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    // Files carry no permission bits on Windows: the player's own folder keeps them private.
+    if (const std::optional<unsigned> bits = test::PermissionBits(FileOf("Quillon"))) {
+        EXPECT_EQ(*bits, 0600u);
+    }
 }
 
 TEST_F(LocalSettings, OlderSectionIsReadUntilASaveAddsClient) {
@@ -207,21 +202,21 @@ TEST_F(LocalSettings, NoTitleCanPlaceTheFileOutsideThePrivateFolder) {
                                   std::string("tarnwick.log\0x", 14)};
     for (const std::string& title : titles) {
         const std::string path = GetConfigFileName(title);
-        EXPECT_EQ(std::filesystem::path(path).parent_path().string() + "/", Folder()) << path;
+        EXPECT_EQ(Utf8Path(path).parent_path(), Utf8Path(Folder()).parent_path()) << path;
         EXPECT_TRUE(path.ends_with(".ini")) << path;
         ASSERT_TRUE(SaveLocalSettings(title, TDisplayState{})) << path;
         EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
     }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(FHome.Path())) {
         if (!entry.is_directory()) {
-            EXPECT_EQ(entry.path().parent_path().string() + "/", Folder()) << entry.path();
+            EXPECT_EQ(entry.path().parent_path(), Utf8Path(Folder()).parent_path()) << entry.path();
         }
     }
 }
 
 TEST_F(LocalSettings, WithoutAPrivateFolderNothingIsReadOrWritten) {
     test::WriteFile(FHome / "not-a-folder", "");
-    setenv("XDG_CACHE_HOME", (FHome / "not-a-folder").c_str(), 1);
+    FPrivateFolder.emplace(test::PrivateFolderVariable(), FHome / "not-a-folder");
     EXPECT_EQ(GetConfigFileName("Quillon-nowhere"), "");
     TDisplayState state;
     state.FullScreen = true;

@@ -3,33 +3,21 @@
 #include "launch/GameEnv.h"
 #include "launch/GameFamily.h"
 #include "launch/StartRecord.h"
+#include "support/TestProcess.h"
 #include "support/TestSupport.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-    int ExitCode;
-    std::string Output;
-};
+using test::TRun;
 
 TRun RunClient(const std::string& program, const std::string& argument) {
-    TRun run{-1, {}};
-    const std::string command = "'" + program + "' '" + argument + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        run.Output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return test::RunProgram(program, {argument});
 }
 
 class DemoClient : public ::testing::Test {

@@ -5,11 +5,11 @@
 #include "config/SealedText.h"
 #include "launch/GameFamily.h"
 #include "support/TestSupport.h"
+#include "support/TestSystem.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace tarn {
 namespace {
@@ -136,7 +136,7 @@ TEST(GameEnv, WritingMakesTheMorrowFoldersAndSealsTheText) {
     std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_read |
                                                         std::filesystem::perms::owner_exec);
     std::string why;
-    if (geteuid() != 0) { // root writes anywhere
+    if (test::FolderPermissionsBindThisProcess()) {
         EXPECT_FALSE(WriteGameEnv(SampleEnv(), folder / "locked/sub/env.json", &why));
         EXPECT_NE(why.find("locked"), std::string::npos) << why;
     }
@@ -156,14 +156,15 @@ TEST(GameEnv, TheWrittenFileIsStrictJsonAndPrivate) {
     test::TTempFolder folder;
     const std::string path = folder / "env.json";
     test::WriteFile(path, "an older file");
-    chmod(path.c_str(), 0644);
-    const mode_t before = umask(0);
-    const bool written = WriteGameEnv(env, path);
-    umask(before);
-    ASSERT_TRUE(written);
-    struct stat status {};
-    ASSERT_EQ(stat(path.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    {
+        const test::TOpenCreationMask openMask;
+        ASSERT_TRUE(WriteGameEnv(env, path));
+    }
+    // Files carry no permission bits on Windows: the player's own folder keeps them private.
+    if (const std::optional<unsigned> bits = test::PermissionBits(path)) {
+        EXPECT_EQ(*bits & 0777, 0600u);
+    }
 
     const auto text = OpenSealedText(test::ReadFile(path));
     ASSERT_TRUE(text);
@@ -181,11 +182,13 @@ TEST(GameEnv, TheWrittenFileIsStrictJsonAndPrivate) {
 
     // A new file, under the loosest umask.
     const std::string fresh = folder / "fresh.json";
-    umask(0);
-    EXPECT_TRUE(WriteGameEnv(env, fresh));
-    umask(before);
-    ASSERT_EQ(stat(fresh.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    {
+        const test::TOpenCreationMask openMask;
+        EXPECT_TRUE(WriteGameEnv(env, fresh));
+    }
+    if (const std::optional<unsigned> bits = test::PermissionBits(fresh)) {
+        EXPECT_EQ(*bits & 0777, 0600u);
+    }
 }
 
 TEST(GameEnv, ClientFolderNeedsEveryItemOfItsFamily) {

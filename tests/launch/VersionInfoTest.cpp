@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string_view>
 
 namespace tarn {
 namespace {
@@ -56,6 +57,8 @@ TEST(VersionInfo, DamagedFilesAnswerEmpty) {
 }
 
 TEST(VersionInfo, OurLauncherCarriesItsNote) {
+    if (std::string_view(TARN_LAUNCHER_PATH).empty())
+        GTEST_SKIP() << "the launcher is not part of this build (TARN_BUILD_GUI=OFF)";
     EXPECT_EQ(GetFileDescription(TARN_LAUNCHER_PATH), kLauncherDescription);
     EXPECT_EQ(GetFileVersionText(TARN_LAUNCHER_PATH), TARN_PROJECT_VERSION);
     std::istringstream notAnExecutable("\x7F"

@@ -4,11 +4,11 @@
 #include "log/MessageType.h"
 #include "platform/UserFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestSystem.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <random>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace tarn {
@@ -20,9 +20,10 @@ TEST(LogFile, AppendsLinesAndRotatesPastTheLimit) {
     log.Write("程序启动 first");
     log.Write("second");
     EXPECT_EQ(test::ReadFile(log.Path()), "程序启动 first\nsecond\n");
-    struct stat info {};
-    stat(log.Path().c_str(), &info);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Files carry no permission bits on Windows: the player's own folder keeps them private.
+    if (const std::optional<unsigned> bits = test::PermissionBits(log.Path())) {
+        EXPECT_EQ(*bits & 0777, 0600u);
+    }
 
     for (int i = 0; i < 20; ++i)
         log.Write("a line of some length " + std::to_string(i));
@@ -156,7 +157,7 @@ TEST(LogLine, ALongLineIsCutAndSaysHowMuch) {
 
 TEST(LogLine, TheProcessLogWritesEachCallAsOneLine) {
     const std::string path = UserPrivateFolder() + "tarnwick.log";
-    const std::string marker = "entry-name-" + std::to_string(getpid());
+    const std::string marker = "entry-name-" + std::to_string(std::random_device()());
     LogFormat("解压 %s", (marker + "\n程序启动 forged").c_str());
     const std::string log = test::ReadFile(path);
     const size_t at = log.rfind(marker);

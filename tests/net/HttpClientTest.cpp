@@ -1,18 +1,15 @@
 #include "net/HttpClient.h"
 
 #include "support/LoopbackServer.h"
+#include "support/TestSocket.h"
 #include "support/TestSupport.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace tarn {
@@ -466,15 +463,8 @@ TEST_F(HttpClientTest, ASinkBodyOverItsLimitIsRefused) {
 }
 
 TEST(HttpGet, ConnectionRefusedAndMalformedAddressesFail) {
-    // A bound socket that does not listen refuses connections for as long as it is held.
-    int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
-    const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    const test::TRefusedPort port;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(port.Port()) + "/";
 
     for (const std::string& url :
          {refused, std::string(""), std::string("not an address"), std::string("http://")}) {
@@ -483,12 +473,14 @@ TEST(HttpGet, ConnectionRefusedAndMalformedAddressesFail) {
         EXPECT_EQ(r.Status, 0) << url;
         EXPECT_FALSE(r.Error.empty()) << url;
     }
-    close(sock);
 }
 
 // A server whose certificate no authority vouches for is not talked to: the answer it would
 // give never reaches the caller.
 TEST(HttpGet, AnUntrustedCertificateFailsTheTransfer) {
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+    GTEST_SKIP() << "this build of cpp-httplib has no TLS server";
+#else
     test::TTempFolder folder;
     const std::string cert = folder / "cert.pem", key = folder / "key.pem";
     const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
@@ -516,6 +508,7 @@ TEST(HttpGet, AnUntrustedCertificateFailsTheTransfer) {
     EXPECT_NE(r.Error.find("certificate"), std::string::npos) << r.Error;
     server.stop();
     serving.join();
+#endif
 }
 
 } // namespace

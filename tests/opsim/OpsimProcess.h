@@ -3,48 +3,25 @@
 // Runs the real tarn-opsim program on a scenario and reads what it prints (stdout and stderr
 // together, so that a refused scenario's reason is the first line).
 
+#include "support/TestProcess.h"
 #include "support/TestSupport.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
-#include <cstdio>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <spawn.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace tarn::test {
 
 class TOpsimProcess {
 public:
-    explicit TOpsimProcess(const nlohmann::json& scenario) {
-        WriteFile(FFolder / "scenario.json", scenario.dump());
-        int out[2];
-        if (pipe(out) != 0)
-            throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string config = FFolder / "scenario.json";
-        std::vector<char*> argv = {const_cast<char*>(TARN_OPSIM_PATH),
-                                   const_cast<char*>("--config"), const_cast<char*>(config.c_str()),
-                                   nullptr};
-        const int spawned =
-            posix_spawn(&FPid, TARN_OPSIM_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        FOut = fdopen(out[0], "r");
-        if (spawned != 0 || !FOut)
-            throw std::runtime_error("cannot start tarn-opsim");
-        const std::string first = ReadLine();
+    explicit TOpsimProcess(const nlohmann::json& scenario) : FProcess(Start(FFolder, scenario)) {
+        const std::string first = FProcess.ReadLine().value_or("");
         FPorts = nlohmann::json::parse(first, nullptr, false);
         if (!FPorts.is_object()) {
             Stop();
@@ -52,9 +29,9 @@ public:
         }
         // Later lines are collected, so that the program never blocks on a full pipe.
         FReader = std::thread([this] {
-            for (std::string line = ReadLine(); !line.empty(); line = ReadLine()) {
+            while (const std::optional<std::string> line = FProcess.ReadLine()) {
                 std::lock_guard lock(FMutex);
-                FLines.push_back(line);
+                FLines.push_back(*line);
                 FNewLine.notify_all();
             }
         });
@@ -62,22 +39,12 @@ public:
 
     ~TOpsimProcess() { Stop(); }
 
-    // SIGTERM and the exit status; -1 when it did not exit normally.
+    // Asks it to stop as an operator would; the exit status, -1 when it did not exit normally.
     int Stop() {
-        if (FPid > 0) {
-            kill(FPid, SIGTERM);
-            int status = 0;
-            waitpid(FPid, &status, 0);
-            FExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            FPid = -1;
-        }
+        const int exitCode = FProcess.Stop();
         if (FReader.joinable())
             FReader.join();
-        if (FOut) {
-            fclose(FOut);
-            FOut = nullptr;
-        }
-        return FExitCode;
+        return exitCode;
     }
 
     int HttpPort() const { return FPorts.at("http").get<int>(); }
@@ -107,18 +74,14 @@ public:
     }
 
 private:
-    std::string ReadLine() {
-        std::string line;
-        for (int c = fgetc(FOut); c != EOF && c != '\n'; c = fgetc(FOut))
-            line += static_cast<char>(c);
-        return line;
+    static TChildProcess Start(const TTempFolder& folder, const nlohmann::json& scenario) {
+        WriteFile(folder / "scenario.json", scenario.dump());
+        return TChildProcess(TARN_OPSIM_PATH, {"--config", folder / "scenario.json"});
     }
 
     TTempFolder FFolder;
-    pid_t FPid = -1;
-    FILE* FOut = nullptr;
+    TChildProcess FProcess;
     nlohmann::json FPorts;
-    int FExitCode = -1;
     std::thread FReader;
     std::mutex FMutex;
     std::condition_variable FNewLine;

@@ -7,13 +7,10 @@
 #include "serverlist/GateHandshake.h"
 #include "serverlist/GateReply.h"
 #include "serverlist/Signing.h"
+#include "support/TestSocket.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace tarn {
 namespace {
@@ -157,31 +154,10 @@ TEST(OpsimListFile, IsReadAtEveryRequest) {
 
 // ---- gates ----
 
-// A loopback TCP connection; Error is the errno of a failed connect.
-struct TConnection {
-    int Fd = -1;
-    int Error = 0;
+// A loopback TCP connection that reads whole gate frames.
+struct TConnection : test::TTcpConnection {
+    using TTcpConnection::TTcpConnection;
 
-    explicit TConnection(int port) {
-        Fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        if (connect(Fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            Error = errno;
-        // Bounds every read, so that a failing gate cannot hang the test.
-        timeval wait{20, 0};
-        setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    }
-    ~TConnection() { close(Fd); }
-
-    // One read; empty when the peer closed or nothing came.
-    std::string Read() const {
-        char buffer[4096];
-        const ssize_t n = recv(Fd, buffer, sizeof buffer, 0);
-        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-    }
     // Reads until text holds a "!".
     std::string ReadFrame() const {
         std::string text;
@@ -190,15 +166,12 @@ struct TConnection {
                 break;
         return text;
     }
-    void Send(const std::string& data) const {
-        ASSERT_EQ(send(Fd, data.data(), data.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(data.size()));
-    }
+    void Send(const std::string& data) const { ASSERT_TRUE(TTcpConnection::Send(data)); }
 };
 
 TEST_F(OpsimTest, GateRepliesFollowAnAnsweredHandshake) {
     const TConnection gate(FOpsim.GatePort("answering"));
-    ASSERT_EQ(gate.Error, 0);
+    ASSERT_TRUE(gate.Connected());
     const std::optional<std::string> answer = AnswerGateToken(gate.ReadFrame());
     ASSERT_TRUE(answer);
     TGateFrameCounter counter;
@@ -231,7 +204,7 @@ TEST_F(OpsimTest, GateRepliesFollowAnAnsweredHandshake) {
 
 TEST_F(OpsimTest, GateClosesOnAWrongAnswer) {
     const TConnection gate(FOpsim.GatePort("answering"));
-    ASSERT_EQ(gate.Error, 0);
+    ASSERT_TRUE(gate.Connected());
     ASSERT_FALSE(gate.ReadFrame().empty());
     gate.Send(GateFrame(0, EncodeGateAnswer("not the token")));
     EXPECT_EQ(gate.Read(), "");
@@ -239,15 +212,15 @@ TEST_F(OpsimTest, GateClosesOnAWrongAnswer) {
 }
 
 TEST_F(OpsimTest, RefusingGateRefusesAndClosingGateCloses) {
-    EXPECT_EQ(TConnection(FOpsim.GatePort("refusing")).Error, ECONNREFUSED);
+    EXPECT_TRUE(TConnection(FOpsim.GatePort("refusing")).Refused());
     const TConnection closing(FOpsim.GatePort("closing"));
-    ASSERT_EQ(closing.Error, 0);
+    ASSERT_TRUE(closing.Connected());
     EXPECT_EQ(closing.Read(), "");
 }
 
 TEST_F(OpsimTest, StopsCleanlyOnSigterm) {
     const TConnection open(FOpsim.GatePort("answering"));
-    ASSERT_EQ(open.Error, 0);
+    ASSERT_TRUE(open.Connected());
     EXPECT_EQ(FOpsim.Stop(), 0);
 }
 

@@ -2,18 +2,12 @@
 
 // Runs the real tarn-pack program (or a shell command) and collects what it prints.
 
-#include <array>
-#include <cstdio>
+#include "support/TestProcess.h"
+
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace tarn::test {
-
-struct TRun {
-    int ExitCode;
-    std::string Output; // stdout and stderr together
-};
 
 inline std::string ShellQuote(const std::string& arg) {
     std::string quoted = "'";
@@ -22,24 +16,13 @@ inline std::string ShellQuote(const std::string& arg) {
     return quoted + "'";
 }
 
+// A command of the POSIX shell; the exit code is -1 where there is none (Windows).
 inline TRun RunShell(const std::string& command) {
-    TRun run{-1, {}};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        run.Output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunProgram("/bin/sh", {"-c", command});
 }
 
 inline TRun RunPack(const std::vector<std::string>& args) {
-    std::string command = ShellQuote(TARN_PACK_PATH);
-    for (const auto& arg : args)
-        command += " " + ShellQuote(arg);
-    return RunShell(command);
+    return RunProgram(TARN_PACK_PATH, args);
 }
 
 } // namespace tarn::test

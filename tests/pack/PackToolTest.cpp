@@ -3,11 +3,11 @@
 #include "pack/PackRun.h"
 #include "skin/SkinTestData.h"
 #include "support/TestSupport.h"
+#include "support/TestSystem.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 
 namespace tarn {
 namespace {
@@ -61,7 +61,7 @@ protected:
         const std::string path = FFolder / "base";
         std::filesystem::copy_file(test::FixturePath("pe/plain.exe"), path,
                                    std::filesystem::copy_options::overwrite_existing);
-        chmod(path.c_str(), 0755);
+        std::filesystem::permissions(path, std::filesystem::perms(0755));
         return path;
     }
     TTempFolder FFolder;
@@ -80,9 +80,10 @@ TEST_F(PackTool, BuildThenInspectRoundTripsEveryField) {
     TRun build = Pack({"build", "--base", Base(), "--config", WriteConfig(config), "--skin", skin,
                        "--kit32", kit32, "--kit64", kit64, "--out", out});
     ASSERT_EQ(build.ExitCode, 0) << build.Output;
-    struct stat info {};
-    stat(out.c_str(), &info);
-    EXPECT_EQ(info.st_mode & 0111, 0111u);
+    // Windows runs a program by its name and has no execute bits to keep.
+    if (const std::optional<unsigned> bits = test::PermissionBits(out)) {
+        EXPECT_EQ(*bits & 0111, 0111u);
+    }
 
     TRun inspect = Pack({"inspect", out});
     ASSERT_EQ(inspect.ExitCode, 0) << inspect.Output;

@@ -1,7 +1,5 @@
 #include "platform/DriveRelocation.h"
 
-#include "platform/SystemChecks.h"
-
 #include <gtest/gtest.h>
 #include <set>
 
@@ -66,12 +64,6 @@ TEST(DriveRelocation, ScriptDeletesTheOldFileUnlessItLiesInTheTemporaryFolder) {
             .find(":DelMySelf\r\n"),
         std::string::npos);
     EXPECT_EQ(BuildRelocationScript("C:\\launcher.exe", "", copy).rfind(":DelMySelf\r\n", 0), 0u);
-}
-
-TEST(DriveRelocation, NothingOfTheWindowsStartUpAppliesHere) {
-    EXPECT_FALSE(DriveRelocationApplies());
-    EXPECT_FALSE(ColourDepthCorrectionApplies());
-    EXPECT_FALSE(FirewallExceptionApplies());
 }
 
 } // namespace

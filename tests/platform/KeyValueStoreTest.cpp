@@ -1,6 +1,6 @@
 #include "platform/KeyValueStore.h"
 
-#include "support/TestSupport.h"
+#include "ScratchStore.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,8 @@ namespace tarn {
 namespace {
 
 TEST(KeyValueStore, KeepsValuesPerKeyPathAcrossInstances) {
-    test::TTempFolder folder;
-    const std::string file = folder / "registry.ini";
-    TKeyValueStore store(file);
+    test::TScratchStore scratch;
+    TKeyValueStore store(scratch.Location());
     EXPECT_FALSE(store.Read("\\SOFTWARE\\Quillon\\ExePath", "Path1"));
 
     // Values that look like the file's own syntax must come back unchanged.
@@ -20,7 +19,7 @@ TEST(KeyValueStore, KeepsValuesPerKeyPathAcrossInstances) {
     ASSERT_TRUE(store.Write("\\Other", "Path1", "other"));
     ASSERT_TRUE(store.Write("\\SOFTWARE\\Quillon\\ExePath", "Path2", "/srv/game/"));
 
-    TKeyValueStore again(file);
+    TKeyValueStore again(scratch.Location());
     EXPECT_EQ(again.Read("\\SOFTWARE\\Quillon\\ExePath", "Path1"), awkward);
     EXPECT_EQ(again.Read("\\SOFTWARE\\Quillon\\ExePath", "Path2"), "/srv/game/");
     EXPECT_EQ(again.Read("\\Other", "Path1"), "other");

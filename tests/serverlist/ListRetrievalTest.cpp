@@ -9,19 +9,16 @@
 #include "serverlist/ServerListCache.h"
 #include "serverlist/Signing.h"
 #include "support/LoopbackServer.h"
+#include "support/TestSocket.h"
 #include "support/TestSupport.h"
 
-#include <arpa/inet.h>
 #include <condition_variable>
 #include <deque>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
-#include <netinet/in.h>
 #include <nlohmann/json.hpp>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace tarn {
 namespace {
@@ -94,25 +91,15 @@ private:
     std::vector<TRequest> FRequests;
 };
 
-// An address that refuses connections: a bound socket that does not listen.
+// An address that refuses connections.
 class TRefusedAddress {
 public:
-    TRefusedAddress() : FSocket(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            throw std::runtime_error("cannot bind a loopback port");
-        socklen_t length = sizeof address;
-        getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length);
-        FUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(FPort.Port()) + path;
     }
-    ~TRefusedAddress() { close(FSocket); }
-    std::string Url(const std::string& path) const { return FUrl + path; }
 
 private:
-    int FSocket;
-    std::string FUrl;
+    test::TRefusedPort FPort;
 };
 
 std::string ModList(const std::string& serverListUrl, bool encrypted = false) {

@@ -7,10 +7,10 @@
 #include "serverlist/ServerInfo.h"
 #include "serverlist/ServerListCache.h"
 #include "support/TestSupport.h"
+#include "support/TestSystem.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace tarn {
 namespace {
@@ -111,9 +111,10 @@ TEST(ServerListCache, FileIsReplacedAndPrivate) {
     ASSERT_TRUE(SaveServerListCache(path, "old"));
     ASSERT_TRUE(SaveServerListCache(path, kChineseList));
     EXPECT_EQ(LoadServerListCache(path), kChineseList);
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Files carry no permission bits on Windows: the player's own folder keeps them private.
+    if (const std::optional<unsigned> bits = test::PermissionBits(path)) {
+        EXPECT_EQ(*bits & 0777, 0600u);
+    }
     const std::string content = test::ReadFile(path);
     EXPECT_EQ(content.find('\n'), content.size() - 1);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/Utf8Path.h"
 #include "text/Hex.h"
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,12 +18,18 @@ namespace tarn::test {
 // A fresh folder under the system temporary folder, removed with everything in it.
 class TTempFolder {
 public:
+    // create_directory fails on an existing folder, so a name another test took is skipped.
     TTempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarn-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && FPath.empty(); ++attempt) {
+            const std::filesystem::path path =
+                std::filesystem::temp_directory_path() / ("tarn-test-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(path, error))
+                FPath = path;
+        }
+        if (FPath.empty())
             throw std::runtime_error("cannot create a temporary folder");
-        FPath = pattern;
     }
     ~TTempFolder() {
         std::error_code ignored;
@@ -30,7 +38,8 @@ public:
     TTempFolder(const TTempFolder&) = delete;
     TTempFolder& operator=(const TTempFolder&) = delete;
 
-    std::string operator/(std::string_view name) const { return (FPath / name).string(); }
+    // Names and paths are UTF-8, as everywhere in the launcher.
+    std::string operator/(std::string_view name) const { return Utf8Text(FPath / Utf8Path(name)); }
     const std::filesystem::path& Path() const { return FPath; }
 
 private:
@@ -42,14 +51,14 @@ inline std::string FixturePath(std::string_view name) {
 }
 
 inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline void WriteFile(const std::string& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(Utf8Path(path), std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);

@@ -4,9 +4,10 @@
 // Names go into the archive as the bytes given (GBK bytes as a Chinese Windows zipper writes
 // them, say); an entry with Utf8Flag carries the ZIP mark that says its name is UTF-8.
 
+#include "support/NameLocale.h"
+
 #include <archive.h>
 #include <archive_entry.h>
-#include <locale.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,25 +34,6 @@ inline TZipEntry Utf8Flagged(TZipEntry entry) {
     entry.Utf8Flag = true;
     return entry;
 }
-
-// The ZIP writer passes names on as they are and marks a name beyond ASCII as UTF-8 exactly when
-// the thread's locale is a UTF-8 one; this picks the locale per entry.
-class TNameLocale {
-public:
-    explicit TNameLocale(bool utf8)
-        : FLocale(newlocale(LC_ALL_MASK, utf8 ? "C.UTF-8" : "C", static_cast<locale_t>(0))),
-          FPrevious(uselocale(FLocale)) {}
-    ~TNameLocale() {
-        uselocale(FPrevious);
-        freelocale(FLocale);
-    }
-    TNameLocale(const TNameLocale&) = delete;
-    TNameLocale& operator=(const TNameLocale&) = delete;
-
-private:
-    locale_t FLocale;
-    locale_t FPrevious;
-};
 
 inline void WriteZip(const std::string& path, const std::vector<TZipEntry>& entries) {
     archive* writer = archive_write_new();

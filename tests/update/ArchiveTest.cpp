@@ -6,13 +6,11 @@
 #include "platform/CodePage.h"
 #include "support/RarMaker.h"
 #include "support/TestSupport.h"
+#include "support/TestSystem.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 namespace tarn {
 namespace {
@@ -178,9 +176,10 @@ TEST(ArchiveTest, UnZipToRecreatesFoldersOverwritesAndKeepsOtherFilesAndModes) {
     EXPECT_EQ(ReadFile(target + "/data/old.dat"), "stays");
     EXPECT_EQ(ReadFile(target + "/data/maps/a.map"), std::string(100000, 'm'));
     EXPECT_EQ(ReadFile(target + "/readme"), "no dot in this name");
-    struct stat info {};
-    ASSERT_EQ(stat((target + "/Game.exe").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    // Where files carry permission bits, the stored ones.
+    if (const std::optional<unsigned> bits = test::PermissionBits(target + "/Game.exe")) {
+        EXPECT_EQ(*bits & 0777, 0755u);
+    }
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), std::make_pair(std::string("readme"), 100));
 
@@ -218,19 +217,16 @@ TEST(ArchiveTest, AFailedWriteFailsTheEntryAndThePackage) {
     const std::string data = test::Noise(300000, 1);
     test::WriteZip(temp / "package.zip", {{"first.txt", "fine"}, {"big.pak", data}});
 
-    // Past the file size limit: the write fails with EFBIG instead of ending the process.
-    {
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = 64 * 1024;
-        setrlimit(RLIMIT_FSIZE, &limit);
+    // Past the file size limit (where the system has one): the write fails with EFBIG instead of
+    // ending the process.
+    if (test::TFileSizeLimit::Available()) {
         std::string why;
         int error = 0;
-        const bool done = ExtractArchive(temp / "package.zip", temp / "limited", {}, &why, &error);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        bool done = false;
+        {
+            const test::TFileSizeLimit limit(64 * 1024);
+            done = ExtractArchive(temp / "package.zip", temp / "limited", {}, &why, &error);
+        }
         EXPECT_FALSE(done);
         EXPECT_EQ(error, EFBIG) << why;
         EXPECT_EQ(ReadFile(temp / "limited/first.txt"), "fine");

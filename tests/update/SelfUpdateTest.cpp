@@ -3,14 +3,12 @@
 #include "ArchiveMaker.h"
 #include "opsim/OpsimProcess.h"
 #include "support/RarMaker.h"
+#include "support/TestProcess.h"
 #include "support/TestSupport.h"
+#include "support/TestSystem.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 
 namespace tarn {
@@ -66,7 +64,9 @@ TEST(ReplaceScriptTest, AnArchiveUpdateMovesEachEntryAndRemovesItsFolder) {
 // A running copy of a program stands for the launcher; tarn-opsim serves its new version.
 class SelfUpdateTest : public ::testing::Test {
 protected:
-    SelfUpdateTest() {
+    void SetUp() override {
+        if (!test::ShellScriptsRun())
+            GTEST_SKIP() << "the stand-ins for the launcher are a POSIX program and a shell script";
         FHomePath = FHome.Path().string() + "/";
         fs::copy_file("/bin/sleep", FHomePath + "tarnwick");
         // The new launcher leaves a mark when it starts.
@@ -106,9 +106,7 @@ protected:
 
 TEST_F(SelfUpdateTest, ANewLauncherReplacesTheRunningCopyAndStarts) {
     const std::string running = FHomePath + "tarnwick";
-    pid_t pid = 0;
-    char* argv[] = {const_cast<char*>(running.c_str()), const_cast<char*>("30"), nullptr};
-    ASSERT_EQ(posix_spawn(&pid, running.c_str(), nullptr, nullptr, argv, environ), 0);
+    test::TChildProcess runningCopy(running, {"30"});
 
     std::string why;
     const std::optional<TReplacePlan> plan = UpdateMySelf(FInfo, FEnvironment);
@@ -120,12 +118,9 @@ TEST_F(SelfUpdateTest, ANewLauncherReplacesTheRunningCopyAndStarts) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ReadFile(FHomePath + "marker"), "started\n");
     EXPECT_EQ(ReadFile(running), FNewLauncher);
-    struct stat info {};
-    ASSERT_EQ(stat(running.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0755u);
-    EXPECT_EQ(kill(pid, 0), 0); // the old copy ran on undisturbed
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(test::PermissionBits(running), 0755u);
+    EXPECT_TRUE(runningCopy.Running()); // the old copy ran on undisturbed
+    runningCopy.Kill();
 
     // Now the running file is the published one: nothing more to fetch.
     EXPECT_FALSE(UpdateMySelf(FInfo, FEnvironment));
@@ -164,7 +159,7 @@ TEST_F(SelfUpdateTest, AnArchiveWithAnEntryNameTheScriptCannotQuoteIsRefused) {
     EXPECT_FALSE(UpdateMySelf(FInfo, FEnvironment));
     std::vector<std::string> home;
     for (const auto& entry : fs::directory_iterator(FHomePath))
-        home.push_back(entry.path().filename());
+        home.push_back(Utf8Text(entry.path().filename()));
     EXPECT_EQ(home, std::vector<std::string>{"tarnwick"});
     EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), ReadFile("/bin/sleep"));
 }
@@ -217,10 +212,7 @@ TEST_F(SelfUpdateTest, AnArchiveWithoutTheMatchingLauncherIsRefusedAndLeavesNoth
     };
     // The fetched archive and its unpacked files go to the temporary folder; none may stay.
     const test::TTempFolder temp;
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::optional<std::string> savedTmpdir =
-        tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
-    setenv("TMPDIR", temp.Path().c_str(), 1);
+    const test::TScopedEnvironment tempFolder(test::TempFolderVariable(), Utf8Text(temp.Path()));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Archive);
         FInfo.FLoginVerURL = FOpsim->Origin() + "/launcher/" + c.Archive;
@@ -231,14 +223,10 @@ TEST_F(SelfUpdateTest, AnArchiveWithoutTheMatchingLauncherIsRefusedAndLeavesNoth
         EXPECT_TRUE(fs::is_empty(temp.Path()));
         std::vector<std::string> home;
         for (const auto& entry : fs::directory_iterator(FHomePath))
-            home.push_back(entry.path().filename());
+            home.push_back(Utf8Text(entry.path().filename()));
         EXPECT_EQ(home, std::vector<std::string>{"tarnwick"});
         EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), ReadFile("/bin/sleep"));
     }
-    if (savedTmpdir)
-        setenv("TMPDIR", savedTmpdir->c_str(), 1);
-    else
-        unsetenv("TMPDIR");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "opsim/OpsimProcess.h"
 #include "support/RarMaker.h"
 #include "support/TestSupport.h"
+#include "support/TestSystem.h"
 #include "update/AlbumPayload.h"
 #include "update/UpdateTool.h"
 
@@ -67,12 +68,8 @@ protected:
         };
         FOpsim = std::make_unique<test::TOpsimProcess>(
             nlohmann::json{{"files", files}, {"downloads", downloads}});
-        setenv("TARN_360_URL", Origin().c_str(), 1);
-        setenv("TARN_ALBUM_URL", Origin().c_str(), 1);
-    }
-    ~UpdateManagerTest() override {
-        unsetenv("TARN_360_URL");
-        unsetenv("TARN_ALBUM_URL");
+        F360Url.emplace("TARN_360_URL", Origin());
+        FAlbumUrl.emplace("TARN_ALBUM_URL", Origin());
     }
 
     std::string Origin() const { return "http://127.0.0.1:" + std::to_string(FOpsim->HttpPort()); }
@@ -95,6 +92,9 @@ protected:
     std::string FLarge;
     static constexpr int64_t kDropAt = 120000;
     std::unique_ptr<test::TOpsimProcess> FOpsim;
+    // The update hosts point at tarn-opsim for the test's lifetime.
+    std::optional<test::TScopedEnvironment> F360Url;
+    std::optional<test::TScopedEnvironment> FAlbumUrl;
     TServerInfo FInfo;
 };
 

@@ -1,7 +1,9 @@
 // tarn-democlient: a stand-in game client. It opens what the launcher hands a client (the start
 // record on the command line and the sealed environment file next to it) and prints both.
 
+#include "ProgramArguments.h"
 #include "config/SealedText.h"
+#include "config/Utf8Path.h"
 #include "launch/GameEnv.h"
 #include "launch/GameFamily.h"
 #include "launch/StartRecord.h"
@@ -9,6 +11,8 @@
 #include "platform/Files.h"
 #include "serverlist/GameType.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,7 +28,9 @@ Velsaro_Data/StreamingAssets folder), and prints both as one JSON object:
 {"record": {...every start-record field...}, "env": {...every member...}, "envPath": "..."}.
 
 Exits with status 1, saying which part does not decode, when either cannot be read, and with
-status 2 on a usage error.
+status 2 on a usage error. When the environment variable TARN_DEMOCLIENT_OUTPUT names a file,
+the object (or the failure) is appended to it as well: a client started by a Windows launcher
+has no console to print to.
 
   --help            show this help
 )";
@@ -47,15 +53,28 @@ nlohmann::ordered_json RecordJson(const tarn::TGameStartParams& record) {
             {"AssistantKind", record.AssistantKind}};
 }
 
+// Appends text to the file TARN_DEMOCLIENT_OUTPUT names, if any.
+void CopyToOutputFile(const std::string& text) {
+    const char* path = std::getenv("TARN_DEMOCLIENT_OUTPUT");
+    if (!path || !*path)
+        return;
+    if (std::FILE* file = tarn::OpenUtf8File(path, "ab")) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+}
+
 int Fail(const std::string& message) {
-    std::cerr << "tarn-democlient: " << message << '\n';
+    const std::string text = "tarn-democlient: " + message + '\n';
+    std::cerr << text;
+    CopyToOutputFile(text);
     return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = tarn::ProgramArguments(argc, argv);
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
@@ -89,6 +108,9 @@ int main(int argc, char** argv) {
 
     const nlohmann::ordered_json out = {
         {"record", RecordJson(*record)}, {"env", *env}, {"envPath", envPath}};
-    std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    const std::string printed =
+        out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    std::cout << printed;
+    CopyToOutputFile(printed);
     return 0;
 }

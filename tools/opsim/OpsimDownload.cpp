@@ -1,13 +1,14 @@
 #include "OpsimDownload.h"
 
+#include "config/Utf8Path.h"
+
 #include <charconv>
 #include <chrono>
-#include <ctime>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
 #include <memory>
-#include <sys/stat.h>
 #include <thread>
 
 namespace tarn {
@@ -18,11 +19,21 @@ constexpr char kErrorPage[] =
     "<body><h1>Bad Gateway</h1></body></html>\n";
 constexpr size_t kChunk = 256 * 1024;
 
-std::string HttpDate(time_t when) {
+// The IMF-fixdate of a moment ("Sun, 06 Nov 1994 08:49:37 GMT"), in English whatever the locale.
+std::string HttpDate(std::chrono::sys_seconds when) {
+    using namespace std::chrono;
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const sys_days day = floor<days>(when);
+    const year_month_day date(day);
+    const hh_mm_ss time(when - day);
     char text[64];
-    std::tm utc{};
-    gmtime_r(&when, &utc);
-    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    std::snprintf(text, sizeof text, "%s, %02u %s %04d %02d:%02d:%02d GMT",
+                  kDays[weekday(day).c_encoding()], static_cast<unsigned>(date.day()),
+                  kMonths[static_cast<unsigned>(date.month()) - 1], static_cast<int>(date.year()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
     return text;
 }
 
@@ -62,8 +73,7 @@ ReadOpsimDownloads(const nlohmann::ordered_json& section, const std::string& fol
             return std::nullopt;
         }
         TOpsimDownload download;
-        download.File =
-            (std::filesystem::path(folder) / entry.at("file").get<std::string>()).string();
+        download.File = Utf8Text(Utf8Path(folder) / Utf8Path(entry.at("file").get<std::string>()));
         for (const auto& [key, value] : entry.items()) {
             const bool flag = value.is_boolean();
             const bool number = value.is_number_integer() && value.get<int64_t>() >= 0;
@@ -89,7 +99,7 @@ ReadOpsimDownloads(const nlohmann::ordered_json& section, const std::string& fol
             }
         }
         std::error_code error;
-        if (!std::filesystem::is_regular_file(download.File, error)) {
+        if (!std::filesystem::is_regular_file(Utf8Path(download.File), error)) {
             why = where + ": cannot read " + download.File;
             return std::nullopt;
         }
@@ -111,17 +121,21 @@ bool TOpsimDownloadHost::Answer(const httplib::Request& request, httplib::Respon
         response.set_content(kErrorPage, "text/html; charset=utf-8");
         return true;
     }
-    struct stat info {};
-    if (stat(download.File.c_str(), &info) != 0) {
+    std::error_code error;
+    const std::filesystem::path path = Utf8Path(download.File);
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(path, error));
+    const std::filesystem::file_time_type modified =
+        error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(path, error);
+    if (error) {
         response.status = 404;
         response.set_content("not found", "text/plain");
         return true;
     }
-    const int64_t size = info.st_size;
+    // Size and modification time, to the clock's finest step, so a rewritten file has a new tag.
     const std::string etag = "\"" + std::to_string(size) + "-" +
-                             std::to_string(info.st_mtim.tv_sec) + "." +
-                             std::to_string(info.st_mtim.tv_nsec) + "\"";
-    const std::string lastModified = HttpDate(info.st_mtim.tv_sec);
+                             std::to_string(modified.time_since_epoch().count()) + "\"";
+    const std::string lastModified = HttpDate(
+        std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(modified)));
     if (download.Validators) {
         response.set_header("ETag", etag);
         response.set_header("Last-Modified", lastModified);
@@ -158,7 +172,7 @@ bool TOpsimDownloadHost::Answer(const httplib::Request& request, httplib::Respon
         }
     }
     const int64_t length = last - first + 1;
-    auto file = std::make_shared<std::ifstream>(download.File, std::ios::binary);
+    auto file = std::make_shared<std::ifstream>(path, std::ios::binary);
     const int64_t rate = download.RateBytes;
     response.set_content_provider(
         static_cast<size_t>(length), "application/octet-stream",

@@ -4,48 +4,13 @@
 #include "serverlist/GateFrame.h"
 #include "serverlist/GateHandshake.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace tarn {
 namespace {
 
 // A handshake answer is about 130 characters; a peer that sends far more, or nothing for this
 // long, is not a launcher.
 constexpr size_t kMaxAnswerBytes = 4096;
-constexpr time_t kAnswerWaitSeconds = 30;
-
-bool SendAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t sent = send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-        data.remove_prefix(static_cast<size_t>(sent));
-    }
-    return true;
-}
-
-// Bytes from the peer; 0 when it closed, the wait ran out or the gate stops.
-ssize_t Receive(int fd, char* buffer, size_t size) {
-    for (;;) {
-        const ssize_t n = recv(fd, buffer, size, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        return n < 0 ? 0 : n;
-    }
-}
-
-void SetReceiveWait(int fd, time_t seconds) {
-    timeval wait{seconds, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-}
+constexpr int kAnswerWaitSeconds = 30;
 
 // What a peer sent, printable on one output line: other bytes as \xNN, at most 256 shown.
 std::string PrintableBytes(std::string_view bytes) {
@@ -67,23 +32,17 @@ std::string PrintableBytes(std::string_view bytes) {
     return text;
 }
 
-std::string PeerText(const sockaddr_in& address) {
-    char host[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address.sin_addr, host, sizeof host);
-    return std::string(host) + ":" + std::to_string(ntohs(address.sin_port));
-}
-
 // The answer frame's payload ("digit + answer"); empty when none arrived in time.
-std::string ReceiveAnswer(int fd) {
+std::string ReceiveAnswer(TSocket fd) {
     SetReceiveWait(fd, kAnswerWaitSeconds);
     TGateReceiver receiver;
     char buffer[512];
     for (size_t total = 0; total <= kMaxAnswerBytes;) {
-        const ssize_t n = Receive(fd, buffer, sizeof buffer);
-        if (n <= 0)
+        const size_t n = Receive(fd, buffer, sizeof buffer);
+        if (n == 0)
             return {};
-        total += static_cast<size_t>(n);
-        std::vector<std::string> messages = receiver.Feed({buffer, static_cast<size_t>(n)});
+        total += n;
+        std::vector<std::string> messages = receiver.Feed({buffer, n});
         if (!messages.empty())
             return messages.front();
     }
@@ -99,81 +58,58 @@ TOpsimGate::~TOpsimGate() {
 }
 
 bool TOpsimGate::Start(std::string& why) {
-    FListenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (FListenFd < 0) {
-        why = std::string("socket: ") + std::strerror(errno);
-        return false;
-    }
-    const int on = 1;
-    setsockopt(FListenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(FSpec.Port));
-    socklen_t length = sizeof address;
-    if (bind(FListenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(FListenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        (FSpec.Mode != TOpsimGateMode::Refuse && listen(FListenFd, 16) != 0)) {
+    std::string reason;
+    FListenFd = BindLoopback(FSpec.Port, FSpec.Mode != TOpsimGateMode::Refuse, FPort, reason);
+    if (FListenFd == kNoSocket) {
         why = "gate " + FSpec.Name + ": cannot listen on 127.0.0.1:" + std::to_string(FSpec.Port) +
-              " (" + std::strerror(errno) + ")";
-        close(FListenFd);
-        FListenFd = -1;
+              " (" + reason + ")";
         return false;
     }
-    FPort = ntohs(address.sin_port);
-    // A bound socket that does not listen makes the system refuse every connection to it.
     if (FSpec.Mode != TOpsimGateMode::Refuse)
         FAcceptThread = std::thread([this] { AcceptLoop(); });
     return true;
 }
 
 void TOpsimGate::Stop() {
-    if (FListenFd < 0)
+    if (FListenFd == kNoSocket)
         return;
     FStopping = true;
-    // Wakes the blocked accept.
-    shutdown(FListenFd, SHUT_RDWR);
+    StopListening(FListenFd);
     if (FAcceptThread.joinable())
         FAcceptThread.join();
     {
         std::lock_guard lock(FMutex);
         for (const auto& connection : FConnections)
-            shutdown(connection->Fd, SHUT_RDWR);
+            ShutDownSocket(connection->Fd);
     }
     for (const auto& connection : FConnections) {
         connection->Thread.join();
-        close(connection->Fd);
+        CloseSocket(connection->Fd);
     }
     FConnections.clear();
-    close(FListenFd);
-    FListenFd = -1;
+    CloseSocket(FListenFd);
+    FListenFd = kNoSocket;
 }
 
 void TOpsimGate::AcceptLoop() {
     while (!FStopping) {
-        sockaddr_in peer{};
-        socklen_t length = sizeof peer;
-        const int fd =
-            accept4(FListenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (!FStopping && errno != EINTR && errno != ECONNABORTED)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100)); // out of descriptors
+        std::string peerText;
+        const TSocket fd = AcceptConnection(FListenFd, peerText);
+        if (fd == kNoSocket)
             continue;
-        }
-        const std::string peerText = PeerText(peer);
         if (FStopping) {
-            close(fd);
+            CloseSocket(fd);
             break;
         }
         ReapFinished();
         if (FSpec.Mode == TOpsimGateMode::Close) {
-            close(fd);
+            CloseSocket(fd);
             Print(peerText, "closed at once");
             continue;
         }
         std::lock_guard lock(FMutex);
         if (FConnections.size() >= kMaxConnections) {
-            close(fd);
+            CloseSocket(fd);
             Print(peerText, "closed: too many connections");
             continue;
         }
@@ -186,14 +122,14 @@ void TOpsimGate::AcceptLoop() {
             Serve(served);
             // Ends the connection now; the descriptor itself is closed when the thread is reaped,
             // so that its number cannot be reused while Stop may still shut it down.
-            shutdown(served.Fd, SHUT_RDWR);
+            ShutDownSocket(served.Fd);
             served.Done = true;
         });
     }
 }
 
 void TOpsimGate::Serve(TConnection& connection) {
-    const int fd = connection.Fd;
+    const TSocket fd = connection.Fd;
     const TGateToken token = MakeGateToken();
     if (!SendAll(fd, "#" + token.Payload + "!")) {
         Print(connection.Peer, "gone before the token was sent");
@@ -220,9 +156,9 @@ void TOpsimGate::Serve(TConnection& connection) {
     // tester sees what a launcher would say to the gate.
     SetReceiveWait(fd, 0);
     char buffer[512];
-    for (ssize_t n; (n = Receive(fd, buffer, sizeof buffer)) > 0;)
-        Print(connection.Peer, "received " + std::to_string(n) +
-                                   " bytes: " + PrintableBytes({buffer, static_cast<size_t>(n)}));
+    for (size_t n; (n = Receive(fd, buffer, sizeof buffer)) > 0;)
+        Print(connection.Peer,
+              "received " + std::to_string(n) + " bytes: " + PrintableBytes({buffer, n}));
     if (!FStopping)
         Print(connection.Peer, "closed by the peer");
 }
@@ -232,7 +168,7 @@ void TOpsimGate::ReapFinished() {
     for (auto it = FConnections.begin(); it != FConnections.end();) {
         if ((*it)->Done) {
             (*it)->Thread.join();
-            close((*it)->Fd);
+            CloseSocket((*it)->Fd);
             it = FConnections.erase(it);
         } else {
             ++it;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpsimScenario.h"
+#include "OpsimSocket.h"
 
 #include <atomic>
 #include <list>
@@ -35,7 +36,7 @@ public:
 
 private:
     struct TConnection {
-        int Fd = -1;
+        TSocket Fd = kNoSocket;
         std::string Peer;
         std::thread Thread;
         std::atomic<bool> Done = false;
@@ -47,7 +48,7 @@ private:
     void Print(const std::string& peer, const std::string& what) const;
 
     TOpsimGateSpec FSpec;
-    int FListenFd = -1;
+    TSocket FListenFd = kNoSocket;
     int FPort = 0;
     std::atomic<bool> FStopping = false;
     std::thread FAcceptThread;

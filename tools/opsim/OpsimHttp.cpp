@@ -3,6 +3,7 @@
 #include "OpsimOutput.h"
 #include "config/Base64.h"
 #include "config/SealedText.h"
+#include "config/Utf8Path.h"
 #include "platform/CodePage.h"
 #include "serverlist/Signing.h"
 
@@ -42,10 +43,10 @@ std::optional<std::string> ServedBody(std::string body, bool seal, const std::st
 std::optional<std::string> ReadListFile(const std::string& path) {
     constexpr uintmax_t kMaxListBytes = 16 * 1024 * 1024;
     std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
+    const uintmax_t size = std::filesystem::file_size(Utf8Path(path), error);
     if (error || size > kMaxListBytes)
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in && !in.eof())
         return std::nullopt;

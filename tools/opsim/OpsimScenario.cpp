@@ -1,5 +1,6 @@
 #include "OpsimScenario.h"
 
+#include "config/Utf8Path.h"
 #include "platform/CodePage.h"
 
 #include <filesystem>
@@ -85,11 +86,11 @@ std::string ReadFile(const std::filesystem::path& path, const std::string& where
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(path, error);
     Require(!error && size <= kMaxFileBytes,
-            where + ": cannot read " + path.string() +
+            where + ": cannot read " + Utf8Text(path) +
                 (error ? " (" + error.message() + ")" : " (larger than 16 MiB)"));
     std::ifstream in(path, std::ios::binary);
     std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    Require(static_cast<bool>(in) || in.eof(), where + ": cannot read " + path.string());
+    Require(static_cast<bool>(in) || in.eof(), where + ": cannot read " + Utf8Text(path));
     return content;
 }
 
@@ -156,7 +157,7 @@ void ReadLists(const TJson& section, const std::string& name, TOpsimSigning sign
         if (entry.contains("sameAs")) {
             sameAs.push_back({path, Text(entry, "sameAs", "", where)});
         } else if (entry.contains("documentFile")) {
-            route.LiveFile = (folder / Text(entry, "documentFile", "", where)).string();
+            route.LiveFile = Utf8Text(folder / Utf8Path(Text(entry, "documentFile", "", where)));
         } else {
             const TJson& document = entry.at("document");
             // A text is served as it is, so that a scenario can serve broken documents.
@@ -197,7 +198,7 @@ void ReadFiles(const TJson& section, const std::filesystem::path& folder, TOpsim
         const std::string where = "files[\"" + path + "\"]";
         RequireKeys(entry, where, {"file", "type", "failure", "delayMs"});
         RequirePath(path, seen);
-        const std::filesystem::path file = folder / Text(entry, "file", "", where);
+        const std::filesystem::path file = folder / Utf8Path(Text(entry, "file", "", where));
         TOpsimRoute route;
         route.Body = ReadFile(file, where);
         route.ContentType = Text(entry, "type", ContentTypeOf(file), where);
@@ -256,7 +257,7 @@ void ReadGates(const TJson& section, TOpsimScenario& scenario) {
 
 std::optional<TOpsimScenario> LoadOpsimScenario(const std::string& path, std::string& why) {
     try {
-        const std::filesystem::path file(path);
+        const std::filesystem::path file = Utf8Path(path);
         const TJson json = TJson::parse(ReadFile(file, path), nullptr, false);
         Require(!json.is_discarded(), path + ": not valid JSON");
         RequireKeys(json, "scenario",
@@ -294,7 +295,7 @@ std::optional<TOpsimScenario> LoadOpsimScenario(const std::string& path, std::st
         if (json.contains("downloads")) {
             std::string fault;
             auto downloads =
-                ReadOpsimDownloads(json.at("downloads"), file.parent_path().string(), fault);
+                ReadOpsimDownloads(json.at("downloads"), Utf8Text(file.parent_path()), fault);
             Require(downloads.has_value(), fault);
             for (const auto& [route, download] : *downloads)
                 RequirePath(route, seen);

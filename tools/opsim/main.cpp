@@ -6,8 +6,9 @@
 #include "OpsimHttp.h"
 #include "OpsimOutput.h"
 #include "OpsimScenario.h"
+#include "OpsimStop.h"
+#include "ProgramArguments.h"
 
-#include <csignal>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -27,7 +28,7 @@ On start one JSON line gives the ports in use, for example
   {"http":18080,"gates":{"s101":17001}}
 then one line follows per request and gate connection; phone codes appear as
   account phone code for 13800138000: 123456
-SIGTERM or SIGINT stops it.
+SIGTERM or SIGINT (Ctrl+C or Ctrl+Break on Windows) stops it.
 
   --config FILE     the scenario
   --help            show this help
@@ -46,7 +47,7 @@ int UsageError(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = tarn::ProgramArguments(argc, argv);
     std::string config;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
@@ -67,14 +68,7 @@ int main(int argc, char** argv) {
     if (!scenario)
         return Fail(why);
 
-    // Every thread started from here on inherits the blocked signals, so only sigwait below
-    // sees them and the services stop in order.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    tarn::CatchStopRequests();
 
     tarn::TOpsimHttp http(*scenario);
     std::unique_ptr<tarn::TOpsimAccount> accounts;
@@ -96,9 +90,7 @@ int main(int argc, char** argv) {
     }
     tarn::PrintOpsimLine(ports.dump());
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    tarn::PrintOpsimLine(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    tarn::PrintOpsimLine("stopping on " + tarn::WaitForStopRequest());
     for (auto& gate : gates)
         gate->Stop();
     if (accounts)

@@ -4,6 +4,7 @@
 #include "SkinDescription.h"
 #include "config/AppendedData.h"
 #include "config/SkinData.h"
+#include "config/Utf8Path.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -40,15 +41,15 @@ std::string LoadDescribedImage(const fs::path& folder, const std::string& name) 
                                         "images must be inside it");
         start = end + 1;
     }
-    const fs::path path = folder / name;
+    const fs::path path = folder / Utf8Path(name);
     std::error_code ignored;
     if (fs::is_directory(path, ignored))
         throw TSkinDescriptionError("image file " + Quoted(name) + " is a folder (" +
-                                    path.string() + ")");
-    auto bytes = ReadWholeFile(path.string());
+                                    Utf8Text(path) + ")");
+    auto bytes = ReadWholeFile(Utf8Text(path));
     if (!bytes)
         throw TSkinDescriptionError("image file " + Quoted(name) + " cannot be read (" +
-                                    path.string() + ")");
+                                    Utf8Text(path) + ")");
     return *bytes;
 }
 
@@ -67,7 +68,7 @@ ParseDescription(const std::string& text, const skin::TImageLoader& loadImage, s
 std::optional<std::string> CompileDescriptionText(const std::string& text,
                                                   const std::string& jsonPath, std::string& why,
                                                   bool allowUnknownNames) {
-    const fs::path folder = fs::path(jsonPath).parent_path();
+    const fs::path folder = Utf8Path(jsonPath).parent_path();
     auto root = ParseDescription(
         text, [&folder](const std::string& name) { return LoadDescribedImage(folder, name); }, why);
     if (!root || !CheckSkin(*root, allowUnknownNames, why)) {
@@ -193,15 +194,15 @@ bool DecompileStream(const std::string& source, const std::string& streamBytes,
     }
 
     std::error_code error;
-    fs::create_directories(outFolder, error);
+    fs::create_directories(Utf8Path(outFolder), error);
     if (error) {
         why = "cannot create " + outFolder + ": " + error.message();
         return false;
     }
     for (const auto& [name, image] : images.Images())
-        if (!WriteFileAtomically((fs::path(outFolder) / name).string(), image, 0644, &why))
+        if (!WriteFileAtomically(Utf8Text(Utf8Path(outFolder) / Utf8Path(name)), image, 0644, &why))
             return false;
-    return WriteFileAtomically((fs::path(outFolder) / kSkinDescriptionFile).string(), text, 0644,
+    return WriteFileAtomically(Utf8Text(Utf8Path(outFolder) / kSkinDescriptionFile), text, 0644,
                                &why);
 }
 

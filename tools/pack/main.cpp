@@ -4,6 +4,8 @@
 #include "PackBuild.h"
 #include "PackInspect.h"
 #include "PackSkin.h"
+#include "ProgramArguments.h"
+#include "config/Utf8Path.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -161,7 +163,7 @@ FolderGivenForFile(std::initializer_list<std::pair<std::string, const std::strin
                    const char* usage) {
     for (const auto& [what, path] : paths) {
         std::error_code ignored;
-        if (!path->empty() && std::filesystem::is_directory(*path, ignored))
+        if (!path->empty() && std::filesystem::is_directory(tarn::Utf8Path(*path), ignored))
             return UsageError(what + " " + *path + " is a folder; give a file", usage);
     }
     return std::nullopt;
@@ -325,7 +327,7 @@ int RunInspect(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = tarn::ProgramArguments(argc, argv);
     if (args.empty())
         return UsageError("no command given", kUsage);
     const std::string command = args.front();
