@@ -8,6 +8,7 @@
 #include "ui/controls/Edits.h"
 #include "ui/controls/ImageButton.h"
 #include "ui/controls/ServerTreeModel.h"
+#include "ui/controls/TreeView.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QStyle>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -191,6 +193,61 @@ TEST(SkinControls, TheServerTreeModelNestsServersUnderTheGroupBeforeThem) {
 
     model.Reset({});
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// A filled tree shows every server: each node with servers under it is open, also a server at
+// the top that the servers after it went under.
+TEST(SkinControls, TheServerTreeOpensEveryNodeWithServersUnderIt) {
+    TuTreeView tree;
+    tree.resize(200, 200);
+    tree.Fill({{false, "孤服", 0, true},
+               {false, "随后", 1, true},
+               {true, "电信一区", -1, true},
+               {false, "一服", 2, true}},
+              -1);
+    const QAbstractItemModel& nodes = *tree.model();
+    for (int row : {0, 1}) {
+        const QModelIndex top = nodes.index(row, 0);
+        EXPECT_TRUE(tree.isExpanded(top)) << row;
+        EXPECT_TRUE(tree.visualRect(nodes.index(0, 0, top)).isValid()) << row;
+    }
+}
+
+// Groups in yellow, servers in green when active and red otherwise; the selected node is bold
+// and has no highlight band, so it shows as more ink of its own colour.
+TEST(SkinControls, TheServerTreePaintsNodesInTheirColoursAndTheSelectedOneBold) {
+    TuTreeView tree;
+    tree.resize(200, 200);
+    tree.Fill({{true, "电信一区", -1, true},
+               {false, "一服", 0, true},
+               {false, "一服", 1, false},
+               {false, "一服", 2, true}},
+              3);
+    const QImage shot = tree.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // Pixels of the row that are mostly the given pure colour.
+    const auto near = [](int value, int wanted) { return std::abs(value - wanted) < 96; };
+    const auto ink = [&](const QModelIndex& node, QRgb colour) {
+        const QRect row = tree.visualRect(node) & shot.rect();
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                count += qAlpha(pixel) > 160 && near(qRed(pixel), qRed(colour)) &&
+                         near(qGreen(pixel), qGreen(colour)) && near(qBlue(pixel), qBlue(colour));
+            }
+        return count;
+    };
+    const QModelIndex group = tree.model()->index(0, 0);
+    const QModelIndex active = tree.model()->index(0, 0, group);
+    const QModelIndex inactive = tree.model()->index(1, 0, group);
+    const QModelIndex selected = tree.model()->index(2, 0, group);
+    ASSERT_EQ(tree.currentIndex(), selected);
+    EXPECT_GT(ink(group, qRgb(255, 255, 0)), 0);
+    EXPECT_GT(ink(active, qRgb(0, 255, 0)), 0);
+    EXPECT_EQ(ink(active, qRgb(255, 0, 0)), 0);
+    EXPECT_GT(ink(inactive, qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(ink(inactive, qRgb(0, 255, 0)), 0);
+    EXPECT_GT(ink(selected, qRgb(0, 255, 0)), ink(active, qRgb(0, 255, 0)));
 }
 
 } // namespace

@@ -87,7 +87,13 @@ QVariant TServerTreeModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags TServerTreeModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Saying which nodes never have children spares the view, when it expands everything, a
+    // look at each server's children and a remembered expansion state for each of them.
+    if (rowCount(index) == 0)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 } // namespace tarn
