@@ -2,6 +2,7 @@
 
 #include "ui/SkinValues.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,29 +12,40 @@
 namespace tarn {
 namespace {
 
+// Draws a node as its text alone, in the node's colour and bold when selected: no icon, check
+// box, background or highlight band. The style's item drawing would lay each painted text out
+// three times (for its size, its elision and the drawing), the larger part of a paint.
 class TServerNodeDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        QColor colour;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QFont font = option.font;
+        if (option.state & QStyle::State_Selected)
+            font.setBold(true);
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        // The margin the style keeps on either side of an item's text.
+        const int margin =
+            style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+        const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
+        const QString text = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(),
+                                                           Qt::ElideRight, area.width());
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(ColourOf(index));
+        painter->drawText(area, QStyle::visualAlignment(option.direction, option.displayAlignment),
+                          text);
+        painter->restore();
+    }
+
+private:
+    // Groups (the top level) yellow; servers green when active and red otherwise.
+    static QColor ColourOf(const QModelIndex& index) {
         if (!index.parent().isValid())
-            colour = ColourFromTColor(0x0000FFFF); // groups
-        else if (index.data(TuTreeView::kServerRole).toBool())
-            colour = ColourFromTColor(index.data(TuTreeView::kActiveRole).toBool() ? 0x0000FF00
-                                                                                   : 0x000000FF);
-        if (colour.isValid()) {
-            option->palette.setColor(QPalette::Text, colour);
-            option->palette.setColor(QPalette::HighlightedText, colour);
-        }
-        if (option->state & QStyle::State_Selected) {
-            option->font.setBold(true);
-            // The selection shows as bold text only, on the skin's own background.
-            option->state &= ~QStyle::State_Selected;
-        }
-        option->state &= ~QStyle::State_HasFocus;
+            return ColourFromTColor(0x0000FFFF);
+        return ColourFromTColor(index.data(TuTreeView::kActiveRole).toBool() ? 0x0000FF00
+                                                                             : 0x000000FF);
     }
 };
 
