@@ -8,13 +8,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 namespace tarn {
 namespace {
 
 // Draws a node as its text alone, in the node's colour and bold when selected: no icon, check
 // box, background or highlight band. The style's item drawing would lay each painted text out
-// three times (for its size, its elision and the drawing), the larger part of a paint.
+// three times (for its size, its elision and the drawing), the larger part of a paint; here it is
+// laid out once, and again only when it has to be cut.
 class TServerNodeDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -29,17 +31,37 @@ public:
         const int margin =
             style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
         const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
-        const QString text = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(),
-                                                           Qt::ElideRight, area.width());
+
+        QTextOption line(QStyle::visualAlignment(option.direction, option.displayAlignment));
+        line.setWrapMode(QTextOption::NoWrap);
+        line.setTextDirection(option.direction);
+        // Laid out in the font as given, as the style does: drawn with the painter's font
+        // instead, the selected node of a skin whose font the machine lacks was not bold.
+        QTextLayout layout(index.data(Qt::DisplayRole).toString(), font);
+        layout.setTextOption(line);
+        if (LayOutOneLine(layout, area.width()) > area.width()) {
+            layout.setText(
+                QFontMetrics(font).elidedText(layout.text(), Qt::ElideRight, area.width()));
+            LayOutOneLine(layout, area.width());
+        }
         painter->save();
-        painter->setFont(font);
         painter->setPen(ColourOf(index));
-        painter->drawText(area, QStyle::visualAlignment(option.direction, option.displayAlignment),
-                          text);
+        layout.draw(painter,
+                    QPointF(area.left(),
+                            area.top() + (area.height() - layout.boundingRect().height()) / 2));
         painter->restore();
     }
 
 private:
+    // Lays the text out as one line of the width; answers the width the text needs.
+    static qreal LayOutOneLine(QTextLayout& layout, int width) {
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(width);
+        layout.endLayout();
+        return line.naturalTextWidth();
+    }
+
     // Groups (the top level) yellow; servers green when active and red otherwise.
     static QColor ColourOf(const QModelIndex& index) {
         if (!index.parent().isValid())
