@@ -3,6 +3,7 @@
 #include "config/Utf8Path.h"
 #include "launch/VersionInfo.h"
 #include "platform/Executable.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <charconv>
@@ -43,12 +44,6 @@ bool Matches(std::string_view pattern, std::string_view name) {
     return !name.empty() &&
            (pattern.front() == '?' || Fold(pattern.front()) == Fold(name.front())) &&
            Matches(pattern.substr(1), name.substr(1));
-}
-
-bool CopyOver(const std::string& from, const std::string& to) {
-    std::error_code error;
-    return std::filesystem::copy_file(Utf8Path(from), Utf8Path(to),
-                                      std::filesystem::copy_options::overwrite_existing, error);
 }
 
 } // namespace
@@ -115,7 +110,7 @@ bool LauncherCopyNeeded(const std::string& target, const std::string& runningVer
 
 bool InstallLauncherCopy(const std::string& exePath, const std::string& target,
                          const std::string& runningVersion) {
-    return LauncherCopyNeeded(target, runningVersion) && CopyOver(exePath, target);
+    return LauncherCopyNeeded(target, runningVersion) && CopyFileOver(exePath, target);
 }
 
 bool RestoreClientExecutable(const std::string& clientFolder, const std::string& name) {
@@ -128,7 +123,7 @@ bool RestoreClientExecutable(const std::string& clientFolder, const std::string&
     ListFiles(candidates, clientFolder + "*.exe");
     for (const std::string& candidate : candidates)
         if (GetFileDescription(candidate) == kGameModuleDescription)
-            return candidate != client && CopyOver(candidate, client);
+            return candidate != client && CopyFileOver(candidate, client);
     return false;
 }
 

@@ -133,7 +133,8 @@ TEST(ClientInstall, RegistryValuesAreTrimmedAndPerChannel) {
     EXPECT_TRUE(ReadRegValue(kClientFolderKey, ClientFolderValueName(12), value, store));
     EXPECT_EQ(value, "/games/GameClient12/");
     EXPECT_FALSE(ReadRegValue(kClientFolderKey, ClientFolderValueName(-1), value, store));
-    EXPECT_EQ(DefaultClientFolder("/dl/", 12), "/dl/GameClient12/");
+    // Compared as paths: the folder ends with the system's delimiter.
+    EXPECT_EQ(Utf8Path(DefaultClientFolder("/dl/", 12)), Utf8Path("/dl/GameClient12/"));
 }
 
 } // namespace
