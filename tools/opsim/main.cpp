@@ -28,7 +28,8 @@ On start one JSON line gives the ports in use, for example
   {"http":18080,"gates":{"s101":17001}}
 then one line follows per request and gate connection; phone codes appear as
   account phone code for 13800138000: 123456
-SIGTERM or SIGINT (Ctrl+C or Ctrl+Break on Windows) stops it.
+SIGTERM or SIGINT (on Windows Ctrl+C, Ctrl+Break or the event Local\tarn-stop-PID) stops
+it.
 
   --config FILE     the scenario
   --help            show this help
