@@ -9,8 +9,9 @@
 
 namespace tarn {
 
-// One entry of an archive: its name relative to the archive root in UTF-8 (DecodeEntryName,
-// folders separated by '/' or '\\' as stored), whether it is a folder, and its declared size.
+// One entry of an archive: its name relative to the archive root in UTF-8 (DecodeEntryName;
+// folders separated by '/' or '\\', and always by '\\' in a name stored in a code page, since
+// readers swap the two there), whether it is a folder, and its declared size.
 struct TArchiveEntry {
     std::string Name;
     bool IsFolder = false;

@@ -53,6 +53,10 @@ bool ShellScriptsRun() {
     return true;
 }
 
+bool FileNamesAreBytes() {
+    return true;
+}
+
 struct TFileSizeLimit::TSaved {
     rlimit Limit{};
     void (*Handler)(int) = SIG_DFL;

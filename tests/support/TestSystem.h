@@ -63,6 +63,10 @@ private:
 // Whether shell scripts (and the POSIX programs of /bin) run here: not on Windows.
 bool ShellScriptsRun();
 
+// Whether a file name may be bytes that are not UTF-8, as an older program wrote them in the
+// code page: on POSIX systems; Windows keeps every name in Unicode.
+bool FileNamesAreBytes();
+
 // Limits the size of the files this process may write for the object's lifetime, so that a
 // write past it fails (EFBIG) instead of ending the process. Only where Available(): Windows
 // has no such limit.

@@ -1,5 +1,6 @@
-#include "config/Utf8Path.h"
 #include "support/TestSystem.h"
+
+#include "config/Utf8Path.h"
 
 #include <windows.h>
 
@@ -55,6 +56,10 @@ TOpenCreationMask::TOpenCreationMask() = default;
 TOpenCreationMask::~TOpenCreationMask() = default;
 
 bool ShellScriptsRun() {
+    return false;
+}
+
+bool FileNamesAreBytes() {
     return false;
 }
 
