@@ -4,6 +4,7 @@
 #include "launch/VersionInfo.h"
 #include "platform/Executable.h"
 #include "platform/Files.h"
+#include "platform/SystemFolders.h"
 
 #include <algorithm>
 #include <charconv>
@@ -129,33 +130,30 @@ bool RestoreClientExecutable(const std::string& clientFolder, const std::string&
 
 std::string SystemFolderBehind(const std::string& folder, const std::string& home) {
     namespace fs = std::filesystem;
+    // A root keeps its delimiter ("/"); "C:\\" becomes "C:", which still names that root.
     auto withoutSlash = [](std::string text) {
-        while (text.size() > 1 && text.back() == '/')
+        while (text.size() > 1 &&
+               (text.back() == '/' || text.back() == fs::path::preferred_separator))
             text.pop_back();
         return text;
     };
     if (folder.empty())
         return {};
-    // Both the path as written and where its links lead: with a merged /usr, /bin itself
-    // resolves to /usr/bin.
+    // The path as given, in its plain form and where its links lead: with a merged /usr, /bin
+    // itself resolves to /usr/bin. The plain form of "\\server\share" loses its network root.
     const std::string written = withoutSlash(Utf8Text(Utf8Path(folder).lexically_normal()));
     std::error_code error;
     const fs::path real = fs::weakly_canonical(Utf8Path(folder), error);
     const std::string resolved = error ? written : withoutSlash(Utf8Text(real));
-    static const char* const kSystemFolders[] = {
-        "/",          "/bin",        "/boot",        "/dev",      "/etc",     "/lib",
-        "/lib32",     "/lib64",      "/libx32",      "/libexec",  "/proc",    "/sbin",
-        "/sys",       "/usr",        "/usr/bin",     "/usr/sbin", "/usr/lib", "/usr/lib32",
-        "/usr/lib64", "/usr/libx32", "/usr/libexec", "/var"};
     std::error_code ignored;
     const std::string realHome =
         home.empty() ? std::string()
                      : withoutSlash(Utf8Text(fs::weakly_canonical(Utf8Path(home), ignored)));
-    for (const std::string& path : {written, resolved}) {
-        for (const char* system : kSystemFolders)
-            if (path == system)
-                return path;
-        if (!realHome.empty() && (path == realHome || path == withoutSlash(home)))
+    for (const std::string& path : {withoutSlash(folder), written, resolved}) {
+        if (IsSystemFolder(path))
+            return path;
+        if (!realHome.empty() &&
+            (IsSameFolder(path, realHome) || IsSameFolder(path, withoutSlash(home))))
             return path;
     }
     return {};

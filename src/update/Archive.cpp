@@ -179,7 +179,9 @@ std::optional<std::string> SafeEntryName(std::string_view stored) {
         if (end == std::string::npos)
             end = name.size();
         const std::string_view part(name.data() + start, end - start);
-        if (part == "..")
+        // Windows drops the dots and blanks that end a name, so a part of nothing else (other
+        // than ".") names the folder's parent, or the folder itself, there.
+        if (part.find_first_not_of(". ") == std::string_view::npos && !part.empty() && part != ".")
             return std::nullopt;
         if (!part.empty() && part != ".") {
             if (!safe.empty())

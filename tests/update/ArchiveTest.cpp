@@ -102,6 +102,7 @@ TEST(SafeEntryNameTest, KeepsRelativeNamesAndRefusesEscapes) {
         {"./x/./y.txt", "x/y.txt"},
         {"dir/", "dir"},
         {"a..b/c..", "a..b/c.."},
+        {"a./b /c", "a./b /c"},
         {"../evil", std::nullopt},
         {"a/../../evil", std::nullopt},
         {"..\\evil", std::nullopt},
@@ -109,6 +110,11 @@ TEST(SafeEntryNameTest, KeepsRelativeNamesAndRefusesEscapes) {
         {"\\evil", std::nullopt},
         {"C:\\evil.txt", std::nullopt},
         {"c:evil.txt", std::nullopt},
+        {"\\\\server\\share\\evil.txt", std::nullopt},
+        {"//server/share/evil.txt", std::nullopt},
+        {"a/.. /evil", std::nullopt},
+        {"a\\...\\evil", std::nullopt},
+        {". /evil", std::nullopt},
         {"", std::nullopt},
         {"./", std::nullopt},
     };
@@ -127,6 +133,10 @@ TEST(ArchiveTest, EntriesThatWouldLeaveTheTargetAreRefused) {
         {{"..\\evil.txt", "pwned"}},
         {{sentinel, "pwned"}},
         {{"C:\\evil.txt", "pwned"}},
+        {{"C:evil.txt", "pwned"}},
+        {{"\\\\127.0.0.1\\c$\\evil.txt", "pwned"}},
+        {{"a\\..\\..\\evil.txt", "pwned"}},
+        {{"a/.. /../evil.txt", "pwned"}},
         {{"link", "", TZipEntry::Symlink, 0777, ".."}, {"link/evil.txt", "pwned"}},
     };
     for (size_t i = 0; i < archives.size(); ++i) {
@@ -146,15 +156,21 @@ TEST(ArchiveTest, EntriesThatWouldLeaveTheTargetAreRefused) {
         EXPECT_FALSE(fs::exists(temp / "evil.txt.tmp"));
         EXPECT_EQ(ReadFile(target + "/good.txt"), "good");
     }
+}
 
-    // A link planted in the target beforehand is replaced by a real folder, never followed.
+// A link planted in the target beforehand is replaced by a real folder, never followed.
+TEST(ArchiveTest, ALinkPlantedInTheTargetIsNotFollowed) {
+    test::TTempFolder temp;
+    const std::string sentinel = temp / "evil.txt";
+    WriteFile(sentinel, "original");
     const std::string target = temp / "planted";
     fs::create_directories(target);
-    fs::create_directory_symlink(temp.Path(), target + "/trap");
+    if (!test::MakeFolderLink(Utf8Text(temp.Path()), target + "/trap"))
+        GTEST_SKIP() << "no folder link can be made here (wine makes neither links nor junctions)";
     test::WriteZip(temp / "trap.zip", {{"trap/evil.txt", "pwned"}});
     EXPECT_TRUE(ExtractArchive(temp / "trap.zip", target));
     EXPECT_EQ(ReadFile(sentinel), "original");
-    EXPECT_FALSE(fs::is_symlink(target + "/trap"));
+    EXPECT_FALSE(test::IsFolderLink(target + "/trap"));
     EXPECT_EQ(ReadFile(target + "/trap/evil.txt"), "pwned");
 }
 
