@@ -8,6 +8,7 @@
 #include "OpsimScenario.h"
 #include "OpsimStop.h"
 #include "ProgramArguments.h"
+#include "Utf8Console.h"
 
 #include <iostream>
 #include <memory>
@@ -48,6 +49,7 @@ int UsageError(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const tarn::TUtf8Console console;
     const std::vector<std::string> args = tarn::ProgramArguments(argc, argv);
     std::string config;
     for (size_t i = 0; i < args.size(); ++i) {
