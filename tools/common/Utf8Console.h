@@ -13,7 +13,8 @@ public:
     TUtf8Console& operator=(const TUtf8Console&) = delete;
 
 private:
-    unsigned FSaved = 0; // the code page to restore; 0 for none
+    // The code page to restore, 0 for none; POSIX systems have none to keep.
+    [[maybe_unused]] unsigned FSaved = 0;
 };
 
 } // namespace tarn
