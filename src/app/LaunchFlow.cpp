@@ -55,8 +55,9 @@ void TLaunchFlow::SettleClientFolder() {
     } else {
         std::string folder = ClientFolder();
         ReadRegValue(kClientFolderKey, ClientFolderValueName(record.nGMChannel), folder);
-        if (!folder.empty() && folder.back() != '/')
-            folder += '/';
+        if (!folder.empty() && folder.back() != '/' &&
+            folder.back() != std::filesystem::path::preferred_separator)
+            folder += std::filesystem::path::preferred_separator;
         if (RefusesSystemFolder(folder) || !FolderExists(folder)) {
             folder = DefaultClientFolder(FLauncher.FilePath, record.nGMChannel);
             MakeAndRemember(folder);

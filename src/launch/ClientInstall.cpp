@@ -3,6 +3,8 @@
 #include "config/Utf8Path.h"
 #include "launch/VersionInfo.h"
 #include "platform/Executable.h"
+#include "platform/Files.h"
+#include "platform/SystemFolders.h"
 #include "text/VersionText.h"
 
 #include <algorithm>
@@ -24,12 +26,6 @@ bool Matches(std::string_view pattern, std::string_view name) {
     return !name.empty() &&
            (pattern.front() == '?' || Fold(pattern.front()) == Fold(name.front())) &&
            Matches(pattern.substr(1), name.substr(1));
-}
-
-bool CopyOver(const std::string& from, const std::string& to) {
-    std::error_code error;
-    return std::filesystem::copy_file(Utf8Path(from), Utf8Path(to),
-                                      std::filesystem::copy_options::overwrite_existing, error);
 }
 
 } // namespace
@@ -84,7 +80,7 @@ bool LauncherCopyNeeded(const std::string& target, const std::string& runningVer
 
 bool InstallLauncherCopy(const std::string& exePath, const std::string& target,
                          const std::string& runningVersion) {
-    return LauncherCopyNeeded(target, runningVersion) && CopyOver(exePath, target);
+    return LauncherCopyNeeded(target, runningVersion) && CopyFileOver(exePath, target);
 }
 
 bool RestoreClientExecutable(const std::string& clientFolder, const std::string& name) {
@@ -97,39 +93,36 @@ bool RestoreClientExecutable(const std::string& clientFolder, const std::string&
     ListFiles(candidates, clientFolder + "*.exe");
     for (const std::string& candidate : candidates)
         if (GetFileDescription(candidate) == kGameModuleDescription)
-            return candidate != client && CopyOver(candidate, client);
+            return candidate != client && CopyFileOver(candidate, client);
     return false;
 }
 
 std::string SystemFolderBehind(const std::string& folder, const std::string& home) {
     namespace fs = std::filesystem;
+    // A root keeps its delimiter ("/"); "C:\\" becomes "C:", which still names that root.
     auto withoutSlash = [](std::string text) {
-        while (text.size() > 1 && text.back() == '/')
+        while (text.size() > 1 &&
+               (text.back() == '/' || text.back() == fs::path::preferred_separator))
             text.pop_back();
         return text;
     };
     if (folder.empty())
         return {};
-    // Both the path as written and where its links lead: with a merged /usr, /bin itself
-    // resolves to /usr/bin.
+    // The path as given, in its plain form and where its links lead: with a merged /usr, /bin
+    // itself resolves to /usr/bin. The plain form of "\\server\share" loses its network root.
     const std::string written = withoutSlash(Utf8Text(Utf8Path(folder).lexically_normal()));
     std::error_code error;
     const fs::path real = fs::weakly_canonical(Utf8Path(folder), error);
     const std::string resolved = error ? written : withoutSlash(Utf8Text(real));
-    static const char* const kSystemFolders[] = {
-        "/",          "/bin",        "/boot",        "/dev",      "/etc",     "/lib",
-        "/lib32",     "/lib64",      "/libx32",      "/libexec",  "/proc",    "/sbin",
-        "/sys",       "/usr",        "/usr/bin",     "/usr/sbin", "/usr/lib", "/usr/lib32",
-        "/usr/lib64", "/usr/libx32", "/usr/libexec", "/var"};
     std::error_code ignored;
     const std::string realHome =
         home.empty() ? std::string()
                      : withoutSlash(Utf8Text(fs::weakly_canonical(Utf8Path(home), ignored)));
-    for (const std::string& path : {written, resolved}) {
-        for (const char* system : kSystemFolders)
-            if (path == system)
-                return path;
-        if (!realHome.empty() && (path == realHome || path == withoutSlash(home)))
+    for (const std::string& path : {withoutSlash(folder), written, resolved}) {
+        if (IsSystemFolder(path))
+            return path;
+        if (!realHome.empty() &&
+            (IsSameFolder(path, realHome) || IsSameFolder(path, withoutSlash(home))))
             return path;
     }
     return {};

@@ -29,10 +29,9 @@ std::string LauncherFileName(const std::string& appName);
 std::string DefaultClientFolder(const std::string& launcherFolder, int32_t channel);
 
 // The folder a client folder resolves to (symbolic links followed) when that is one a client
-// must never be put into: the file-system root, a system folder (/bin, /boot, /dev, /etc,
-// /lib*, /proc, /sbin, /sys, /usr, /var) or the home folder itself. A client folder receives
-// downloads, archives and lock files, and the launcher writes and deletes there freely. Empty
-// when folder may hold a client.
+// must never be put into: a file-system root or system folder (IsSystemFolder) or the home
+// folder itself. A client folder receives downloads, archives and lock files, and the launcher
+// writes and deletes there freely. Empty when folder may hold a client.
 std::string SystemFolderBehind(const std::string& folder, const std::string& home);
 
 // The launcher copy at target is replaced when it is not described as a launcher or the

@@ -35,7 +35,9 @@ std::string GameEnvPath(const std::string& clientFolder, std::string_view gameTy
 }
 
 bool IsClientFolder(const std::string& folder, std::string_view gameType) {
-    if (folder.empty() || folder.back() != std::filesystem::path::preferred_separator)
+    // Windows takes '/' as a delimiter as well, and folder pickers hand folders over with it.
+    if (folder.empty() ||
+        (folder.back() != '/' && folder.back() != std::filesystem::path::preferred_separator))
         return false;
     const TGameFamily& family = GameFamilyOf(gameType);
     std::error_code error;

@@ -95,6 +95,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, unsi
     return true;
 }
 
+bool CopyFileOver(const std::string& from, const std::string& to) {
+    std::error_code error;
+    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
+                                      error);
+}
+
 bool MakeExecutable(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))

@@ -29,6 +29,9 @@ std::string SetFileAside(const std::string& path);
 bool WriteFileAtomically(const std::string& path, std::string_view content, unsigned mode,
                          std::string* why = nullptr);
 
+// Copies the file from over to, replacing a file there. false when it could not be copied.
+bool CopyFileOver(const std::string& from, const std::string& to);
+
 // Adds the execute bits wherever the file is readable (a client unpacked from an archive may
 // have lost them); true when the file is executable by its owner afterwards.
 bool MakeExecutable(const std::string& path);

@@ -108,6 +108,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, unsi
     return true;
 }
 
+// Through the system: the C++ library's copy over an existing file takes two files of one
+// volume for the same file (they carry no inode numbers here) and refuses the copy.
+bool CopyFileOver(const std::string& from, const std::string& to) {
+    return CopyFileW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), FALSE) != 0;
+}
+
 // Windows runs a file by its name's extension; there is no bit to set.
 bool MakeExecutable(const std::string& path) {
     return IsRegularFile(path);

@@ -25,13 +25,18 @@ std::string ShellFolder(int csidl) {
 }
 
 // The system's temporary folder (from TMP, TEMP or the profile) in its long form: a short
-// 8.3 name ("PLAYER~1") would not match the launcher's path when the two are compared.
+// 8.3 name ("PLAYER~1") would not match the launcher's path when the two are compared. Empty
+// when that name is not a folder (TMP naming a file, say): GetTempPathW only reads the
+// variables, and settings must not land beside the file instead.
 std::string LongTempFolder() {
     wchar_t shortForm[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH + 1, shortForm);
     if (length == 0 || length > MAX_PATH)
         return {};
     CreateDirectoryW(shortForm, nullptr);
+    const DWORD attributes = GetFileAttributesW(shortForm);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return {};
     wchar_t longForm[32768] = {};
     const DWORD longLength = GetLongPathNameW(shortForm, longForm, 32768);
     return WithDelimiter(Utf8FromWide(longLength > 0 && longLength < 32768 ? longForm : shortForm));

@@ -67,21 +67,18 @@ TReader OpenReader(const std::string& path, std::string* why) {
     return reader;
 }
 
-// The entry's name in UTF-8, decoded once before any path rule sees it. Under the UTF-8 locale
-// the reader hands over flagged ZIP names, RAR Unicode names and RAR 5 names as UTF-8 (a flagged
-// name that is not UTF-8 comes without a name, and is refused), and every other name as its
-// stored bytes, except that the RAR 4 reader has turned each backslash byte of such a name into
-// '/'. In a double-byte code page that byte may be the second half of a character (0x5C in the
-// GBK "\x9C\x5C"), so the backslashes are put back before decoding; SafeEntryName takes them as
-// separators wherever they still stand alone.
-std::string EntryName(archive* reader, archive_entry* entry) {
-    const char* name = archive_entry_pathname_utf8(entry);
-    if (!name)
-        name = archive_entry_pathname(entry);
-    if (!name)
-        return {};
-    std::string stored = name;
-    if (archive_format(reader) == ARCHIVE_FORMAT_RAR && !IsValidUtf8(stored))
+// The entry's name in UTF-8, decoded once before any path rule sees it. The reader hands over
+// flagged ZIP names, RAR Unicode names and RAR 5 names as UTF-8 (a flagged name that is not
+// UTF-8 comes without a name, and is refused), and every other name as its stored bytes, except
+// that the RAR 4 reader (and on Windows the ZIP reader, for a name of a DOS archiver without any
+// '/') has turned each backslash byte of such a name into '/'. In a double-byte code page that
+// byte may be the second half of a character (0x5C in the GBK "\x9C\x5C"), so the backslashes
+// are put back before decoding; SafeEntryName takes them as separators wherever they still stand
+// alone. 0x2F never ends a double-byte character, so a '/' the archive stored itself only turns
+// into the other separator.
+std::string EntryName(archive_entry* entry) {
+    std::string stored = StoredEntryName(entry);
+    if (!IsValidUtf8(stored))
         std::replace(stored.begin(), stored.end(), '/', '\\');
     return DecodeEntryName(stored);
 }
@@ -184,7 +181,9 @@ std::optional<std::string> SafeEntryName(std::string_view stored) {
         if (end == std::string::npos)
             end = name.size();
         const std::string_view part(name.data() + start, end - start);
-        if (part == "..")
+        // Windows drops the dots and blanks that end a name, so a part of nothing else (other
+        // than ".") names the folder's parent, or the folder itself, there.
+        if (part.find_first_not_of(". ") == std::string_view::npos && !part.empty() && part != ".")
             return std::nullopt;
         if (!part.empty() && part != ".") {
             if (!safe.empty())
@@ -217,9 +216,8 @@ std::optional<std::vector<TArchiveEntry>> ListArchive(const std::string& path, s
             SetWhy(why, path + ": " + ArchiveError(reader.get()));
             return std::nullopt;
         }
-        entries.push_back({EntryName(reader.get(), entry),
-                           archive_entry_filetype(entry) == AE_IFDIR, !IsPlainEntry(entry),
-                           archive_entry_size(entry)});
+        entries.push_back({EntryName(entry), archive_entry_filetype(entry) == AE_IFDIR,
+                           !IsPlainEntry(entry), archive_entry_size(entry)});
     }
 }
 
@@ -255,7 +253,7 @@ bool ExtractArchive(const std::string& path, const std::string& folder,
             SetWhy(why, path + ": " + ArchiveError(reader.get()));
             return false;
         }
-        const std::string stored = EntryName(reader.get(), entry);
+        const std::string stored = EntryName(entry);
         const std::optional<std::string> name = SafeEntryName(stored);
         if (!name || !IsPlainEntry(entry)) {
             LogFormat("archive %s: refused entry %s", path.c_str(), stored.c_str());

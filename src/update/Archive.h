@@ -9,8 +9,9 @@
 
 namespace tarn {
 
-// One entry of an archive: its name relative to the archive root in UTF-8 (DecodeEntryName,
-// folders separated by '/' or '\\' as stored), whether it is a folder, and its declared size.
+// One entry of an archive: its name relative to the archive root in UTF-8 (DecodeEntryName;
+// folders separated by '/' or '\\', and always by '\\' in a name stored in a code page, since
+// readers swap the two there), whether it is a folder, and its declared size.
 struct TArchiveEntry {
     std::string Name;
     bool IsFolder = false;
@@ -27,7 +28,8 @@ std::string DecodeEntryName(std::string_view stored);
 
 // Where an entry of that stored name may be written: the name as a relative path with '/'
 // between its parts, "." parts dropped. nullopt for a name that would land outside the target
-// folder: absolute, with a drive letter, or with a ".." part ('\\' counts as a separator too).
+// folder: absolute, with a drive letter, or with a ".." part ('\\' counts as a separator too),
+// or a part made only of dots and blanks, which Windows reads as ".." or as the folder itself.
 std::optional<std::string> SafeEntryName(std::string_view stored);
 
 // Per-file progress of an extraction: the entry and how much of it is written, 0..100.

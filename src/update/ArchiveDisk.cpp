@@ -32,6 +32,15 @@ TArchiveNameLocale::~TArchiveNameLocale() {
     }
 }
 
+// Under the UTF-8 locale a name stored in a code page does not convert to UTF-8, and only its
+// stored bytes are there.
+std::string StoredEntryName(archive_entry* entry) {
+    const char* name = archive_entry_pathname_utf8(entry);
+    if (!name)
+        name = archive_entry_pathname(entry);
+    return name ? name : std::string();
+}
+
 int OpenArchiveFile(archive* reader, const std::string& path, size_t blockBytes) {
     return archive_read_open_filename(reader, path.c_str(), blockBytes);
 }

@@ -25,6 +25,11 @@ private:
     std::unique_ptr<TState> FState;
 };
 
+// The entry's name as the reader hands it over under TArchiveNameLocale: UTF-8 for a name the
+// archive stores as Unicode, the stored bytes for one it stores in a code page. Empty when the
+// entry has no name the reader could hand over.
+std::string StoredEntryName(archive_entry* entry);
+
 // Opens the archive at a UTF-8 path for reading; libarchive's result code.
 int OpenArchiveFile(archive* reader, const std::string& path, size_t blockBytes);
 

@@ -1,11 +1,13 @@
+#include "update/ArchiveDisk.h"
+
 #include "config/Utf8Path.h"
 #include "platform/WideText.h"
-#include "update/ArchiveDisk.h"
+
+#include <windows.h>
 
 #include <archive.h>
 #include <archive_entry.h>
 #include <filesystem>
-#include <windows.h>
 
 namespace tarn {
 
@@ -15,6 +17,19 @@ struct TArchiveNameLocale::TState {};
 TArchiveNameLocale::TArchiveNameLocale() = default;
 
 TArchiveNameLocale::~TArchiveNameLocale() = default;
+
+// The launcher leaves the C runtime in the "C" locale, under which the reader keeps a name
+// stored in a code page as its bytes (the narrow form; its UTF-8 form would take each byte for
+// a Latin-1 character). A name stored as Unicode has no narrow form in that locale once it holds
+// a character beyond U+00FF, and no UTF-8 form either: it is read in its wide form. A Unicode
+// name made only of characters up to U+00FF comes as Latin-1 bytes, which are then read in the
+// ANSI code page; the packages' names are ASCII or Chinese.
+std::string StoredEntryName(archive_entry* entry) {
+    if (const char* bytes = archive_entry_pathname(entry))
+        return bytes;
+    const wchar_t* wide = archive_entry_pathname_w(entry);
+    return wide ? Utf8FromWide(wide) : std::string();
+}
 
 // The narrow entry points take the ANSI code page; the wide ones keep every name.
 int OpenArchiveFile(archive* reader, const std::string& path, size_t blockBytes) {

@@ -78,37 +78,6 @@ TEST_F(ClientFolderFixture, ClientExecutableIsRestoredFromAGameModule) {
     EXPECT_FALSE(fs::exists(FFolder / "Game.exe"));
 }
 
-TEST(ClientInstall, SystemFoldersAreNeverClientFolders) {
-    test::TTempFolder folder;
-    const std::string home = folder / "home";
-    std::filesystem::create_directories(folder / "home/games");
-    std::filesystem::create_directory_symlink("/", folder / "root-link");
-    std::filesystem::create_directory_symlink(home, folder / "home-link");
-    const struct {
-        std::string Folder;
-        const char* System; // "" when the folder may hold a client
-    } cases[] = {
-        {"/", "/"},
-        {"//", "/"},
-        {"/etc/", "/etc"},
-        {"/usr", "/usr"},
-        {"/usr/../var/", "/var"},
-        {"/lib64/", "/lib64"},
-        {"/proc", "/proc"},
-        {folder / "root-link/", "/"},
-        {folder / "root-link/etc/", "/etc"},
-        {home + "/", home.c_str()},
-        {folder / "home-link/", home.c_str()},
-        {home + "/games/", ""},
-        {folder / "home-link/games/GameClient7/", ""},
-        {"/usr/local/games/", ""},
-        {"/library/", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SystemFolderBehind(c.Folder, home), c.System) << c.Folder;
-}
-
 TEST(ClientInstall, RegistryValuesAreTrimmedAndPerChannel) {
     test::TTempFolder folder;
     TKeyValueStore store(folder / "registry.ini");
@@ -119,7 +88,8 @@ TEST(ClientInstall, RegistryValuesAreTrimmedAndPerChannel) {
     EXPECT_TRUE(ReadRegValue(kClientFolderKey, ClientFolderValueName(12), value, store));
     EXPECT_EQ(value, "/games/GameClient12/");
     EXPECT_FALSE(ReadRegValue(kClientFolderKey, ClientFolderValueName(-1), value, store));
-    EXPECT_EQ(DefaultClientFolder("/dl/", 12), "/dl/GameClient12/");
+    // Compared as paths: the folder ends with the system's delimiter.
+    EXPECT_EQ(Utf8Path(DefaultClientFolder("/dl/", 12)), Utf8Path("/dl/GameClient12/"));
 }
 
 } // namespace

@@ -119,7 +119,8 @@ TEST(GameEnv, FamiliesDecideTheClientAndTheFilePlace) {
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(GameFamilyOf(c.GameType).ClientExecutable, c.Client) << c.GameType;
-        EXPECT_EQ(GameEnvPath("/c/", c.GameType), c.EnvPath) << c.GameType;
+        // Compared as paths: the family's folders are joined with the system's delimiter.
+        EXPECT_EQ(Utf8Path(GameEnvPath("/c/", c.GameType)), Utf8Path(c.EnvPath)) << c.GameType;
     }
 }
 
@@ -202,7 +203,8 @@ TEST(GameEnv, ClientFolderNeedsEveryItemOfItsFamily) {
     std::filesystem::remove(folder / "libcocos2d.dll");
     test::WriteFile(folder / "libcocos2d.dll", "");
     EXPECT_TRUE(IsClientFolder(client, ""));
-    EXPECT_FALSE(IsClientFolder(folder.Path().string(), "")); // no trailing delimiter
+    EXPECT_TRUE(IsClientFolder((folder.Path() / "").string(), "")); // the system's delimiter
+    EXPECT_FALSE(IsClientFolder(folder.Path().string(), ""));       // no trailing delimiter
     EXPECT_FALSE(IsClientFolder(client, "Morrow"));
     for (const char* sub : {"Velsaro_Data", "MonoBleedingEdge"})
         std::filesystem::create_directory(folder / sub);

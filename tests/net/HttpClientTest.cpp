@@ -44,12 +44,16 @@ protected:
         FServer.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
         });
-        // No Content-Length: the size is only known as the body arrives.
+        // No Content-Length: the size is only known as the body arrives. Chunks of 8 bytes up to
+        // 4 KB, each one send of its own: a socket call costs far more under wine than on Linux,
+        // and 8-byte chunks alone would make a body of some hundred KB outlast the timeout.
         FServer.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             const size_t size = std::stoul(req.matches[1]);
             res.set_chunked_content_provider("text/plain", [size](size_t, httplib::DataSink& sink) {
-                for (size_t sent = 0; sent < size; sent += 8)
-                    if (!sink.write("xxxxxxxx", std::min<size_t>(8, size - sent)))
+                const std::string piece(4096, 'x');
+                for (size_t sent = 0, chunk = 8; sent < size;
+                     sent += chunk, chunk = std::min<size_t>(chunk * 2, piece.size()))
+                    if (!sink.write(piece.data(), std::min(chunk, size - sent)))
                         return false;
                 sink.done();
                 return true;

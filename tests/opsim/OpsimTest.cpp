@@ -221,7 +221,7 @@ TEST_F(OpsimTest, RefusingGateRefusesAndClosingGateCloses) {
 TEST_F(OpsimTest, StopsCleanlyOnSigterm) {
     const TConnection open(FOpsim.GatePort("answering"));
     ASSERT_TRUE(open.Connected());
-    EXPECT_EQ(FOpsim.Stop(), 0);
+    EXPECT_EQ(FOpsim.Stop(), 0) << ::testing::PrintToString(FOpsim.Lines());
 }
 
 // ---- scenarios ----

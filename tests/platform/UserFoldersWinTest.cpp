@@ -58,6 +58,17 @@ TEST_F(UserFoldersWin, TheTemporaryFolderIsTheUsersInItsLongForm) {
     EXPECT_EQ(UserPrivateFile("演示", ".txt"), Temp() + "\\演示.txt");
 }
 
+// TMP naming a file leaves the launcher without the folder instead of writing beside it.
+TEST_F(UserFoldersWin, ATemporaryFolderThatIsAFileIsNoFolder) {
+    const std::string file = FHome / "不是 目录";
+    test::WriteFile(file, "");
+    SetEnvironmentVariableW(L"TMP", WideFromUtf8(file).c_str());
+    EXPECT_EQ(UserPrivateFolder(), "");
+    EXPECT_EQ(UserPrivateFile("Quillon", ".ini"), "");
+    EXPECT_EQ(MakeTempFile("tarn-"), std::nullopt);
+    EXPECT_EQ(MakeTempFolder("tarn-"), std::nullopt);
+}
+
 TEST_F(UserFoldersWin, TemporaryFilesAndFoldersAreNewEachTime) {
     const auto file = MakeTempFile("tarn-");
     const auto folder = MakeTempFolder("tarn-");

@@ -9,6 +9,8 @@
 // flagged as Unicode and stored as UTF-8 unless Unicode is false, when its bytes go in as they
 // are (an archive made with a local code page, GBK for instance).
 
+#include "config/Utf8Path.h"
+
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -108,7 +110,7 @@ inline std::string RarBytes(const std::vector<TRarEntry>& entries) {
 }
 
 inline void WriteRar(const std::string& path, const std::vector<TRarEntry>& entries) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(Utf8Path(path), std::ios::binary | std::ios::trunc);
     const std::string bytes = RarBytes(entries);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file.flush())

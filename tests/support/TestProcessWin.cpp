@@ -1,10 +1,13 @@
-#include "config/Utf8Path.h"
 #include "support/TestProcess.h"
+
+#include "StopEventWin.h"
+#include "config/Utf8Path.h"
+
+#include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
 #include <stdexcept>
-#include <windows.h>
 
 namespace tarn::test {
 namespace {
@@ -95,11 +98,17 @@ int TChildProcess::Wait() {
     return FState->ExitCode;
 }
 
-// A console program ends on Ctrl+Break unless it handles it; one that does not react within
-// the time limit is ended and counts as not having exited by itself.
+// A console program ends on Ctrl+Break unless it handles it, and this project's tools also stop
+// on their stop event, which reaches them where Ctrl+Break cannot (no shared console, as under
+// wine). One that does not react within the time limit is ended and counts as not having
+// exited by itself.
 int TChildProcess::Stop() {
     if (!FState->Process)
         return FState->ExitCode;
+    if (HANDLE stop = OpenEventW(EVENT_MODIFY_STATE, FALSE, StopEventName(FState->Id).c_str())) {
+        SetEvent(stop);
+        CloseHandle(stop);
+    }
     GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, FState->Id);
     if (WaitForSingleObject(FState->Process, 20000) != WAIT_OBJECT_0) {
         Kill();

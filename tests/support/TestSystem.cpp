@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,20 @@ TOpenCreationMask::~TOpenCreationMask() {
 }
 
 bool ShellScriptsRun() {
+    return true;
+}
+
+bool MakeFolderLink(const std::string& target, const std::string& link) {
+    std::error_code error;
+    std::filesystem::create_directory_symlink(target, link, error);
+    return !error;
+}
+
+bool IsFolderLink(const std::string& path) {
+    return std::filesystem::is_symlink(path);
+}
+
+bool FileNamesAreBytes() {
     return true;
 }
 

@@ -63,6 +63,16 @@ private:
 // Whether shell scripts (and the POSIX programs of /bin) run here: not on Windows.
 bool ShellScriptsRun();
 
+// Makes link a link to the folder target: a symbolic link on POSIX systems, a junction on
+// Windows. false when this system cannot make one here.
+bool MakeFolderLink(const std::string& target, const std::string& link);
+// Whether path is such a link (not followed).
+bool IsFolderLink(const std::string& path);
+
+// Whether a file name may be bytes that are not UTF-8, as an older program wrote them in the
+// code page: on POSIX systems; Windows keeps every name in Unicode.
+bool FileNamesAreBytes();
+
 // Limits the size of the files this process may write for the object's lifetime, so that a
 // write past it fails (EFBIG) instead of ending the process. Only where Available(): Windows
 // has no such limit.

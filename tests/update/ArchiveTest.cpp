@@ -25,12 +25,13 @@ std::string Gbk(const std::string& utf8) {
     return Utf8ToAnsi(utf8).value();
 }
 
-// What lies below folder, as relative names; folders end in '/'.
+// What lies below folder, as relative UTF-8 names with '/' between folders; folders end in '/'.
 std::set<std::string> Tree(const std::string& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        names.insert(fs::relative(entry.path(), folder).string() +
-                     (entry.is_directory() ? "/" : ""));
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Utf8Path(folder))) {
+        const std::u8string name = fs::relative(entry.path(), Utf8Path(folder)).generic_u8string();
+        names.insert(std::string(name.begin(), name.end()) + (entry.is_directory() ? "/" : ""));
+    }
     return names;
 }
 
@@ -65,10 +66,11 @@ TEST(ArchiveTest, ChineseNamesAreDecodedAtEveryLevel) {
     std::string why;
     const auto entries = ListArchive(zip, &why);
     ASSERT_TRUE(entries) << why;
+    // Compared with '/' between folders: names stored in the code page list with '\\'.
     std::vector<std::string> names;
     for (const TArchiveEntry& entry : *entries)
-        names.push_back(entry.Name);
-    EXPECT_EQ(names, (std::vector<std::string>{"数据/", "数据/地图/", "数据\\地图\\淺水.txt",
+        names.push_back(SafeEntryName(entry.Name).value_or("refused"));
+    EXPECT_EQ(names, (std::vector<std::string>{"数据", "数据/地图", "数据/地图/淺水.txt",
                                                "说明.txt", "数据/新.txt", "文档/a.txt"}));
 
     const std::string out = temp / "out";
@@ -89,8 +91,8 @@ TEST(ArchiveTest, ChineseRarNamesAreDecodedBeforeThePathRules) {
     const std::string out = temp / "out";
     std::string why;
     EXPECT_FALSE(ExtractArchive(rar, out, {}, &why)); // the fixture's link is refused
-    EXPECT_TRUE(fs::is_regular_file(out + "/淺水.txt")) << why;
-    EXPECT_TRUE(fs::is_regular_file(out + "/数据/淺.txt"));
+    EXPECT_TRUE(fs::is_regular_file(Utf8Path(out + "/淺水.txt"))) << why;
+    EXPECT_TRUE(fs::is_regular_file(Utf8Path(out + "/数据/淺.txt")));
     EXPECT_EQ(ReadFile(out + "/淺水.txt"), ReadFile(out + "/数据/淺.txt"));
 }
 TEST(SafeEntryNameTest, KeepsRelativeNamesAndRefusesEscapes) {
@@ -100,6 +102,7 @@ TEST(SafeEntryNameTest, KeepsRelativeNamesAndRefusesEscapes) {
         {"./x/./y.txt", "x/y.txt"},
         {"dir/", "dir"},
         {"a..b/c..", "a..b/c.."},
+        {"a./b /c", "a./b /c"},
         {"../evil", std::nullopt},
         {"a/../../evil", std::nullopt},
         {"..\\evil", std::nullopt},
@@ -107,6 +110,11 @@ TEST(SafeEntryNameTest, KeepsRelativeNamesAndRefusesEscapes) {
         {"\\evil", std::nullopt},
         {"C:\\evil.txt", std::nullopt},
         {"c:evil.txt", std::nullopt},
+        {"\\\\server\\share\\evil.txt", std::nullopt},
+        {"//server/share/evil.txt", std::nullopt},
+        {"a/.. /evil", std::nullopt},
+        {"a\\...\\evil", std::nullopt},
+        {". /evil", std::nullopt},
         {"", std::nullopt},
         {"./", std::nullopt},
     };
@@ -125,6 +133,10 @@ TEST(ArchiveTest, EntriesThatWouldLeaveTheTargetAreRefused) {
         {{"..\\evil.txt", "pwned"}},
         {{sentinel, "pwned"}},
         {{"C:\\evil.txt", "pwned"}},
+        {{"C:evil.txt", "pwned"}},
+        {{"\\\\127.0.0.1\\c$\\evil.txt", "pwned"}},
+        {{"a\\..\\..\\evil.txt", "pwned"}},
+        {{"a/.. /../evil.txt", "pwned"}},
         {{"link", "", TZipEntry::Symlink, 0777, ".."}, {"link/evil.txt", "pwned"}},
     };
     for (size_t i = 0; i < archives.size(); ++i) {
@@ -144,15 +156,21 @@ TEST(ArchiveTest, EntriesThatWouldLeaveTheTargetAreRefused) {
         EXPECT_FALSE(fs::exists(temp / "evil.txt.tmp"));
         EXPECT_EQ(ReadFile(target + "/good.txt"), "good");
     }
+}
 
-    // A link planted in the target beforehand is replaced by a real folder, never followed.
+// A link planted in the target beforehand is replaced by a real folder, never followed.
+TEST(ArchiveTest, ALinkPlantedInTheTargetIsNotFollowed) {
+    test::TTempFolder temp;
+    const std::string sentinel = temp / "evil.txt";
+    WriteFile(sentinel, "original");
     const std::string target = temp / "planted";
     fs::create_directories(target);
-    fs::create_directory_symlink(temp.Path(), target + "/trap");
+    if (!test::MakeFolderLink(Utf8Text(temp.Path()), target + "/trap"))
+        GTEST_SKIP() << "no folder link can be made here (wine makes neither links nor junctions)";
     test::WriteZip(temp / "trap.zip", {{"trap/evil.txt", "pwned"}});
     EXPECT_TRUE(ExtractArchive(temp / "trap.zip", target));
     EXPECT_EQ(ReadFile(sentinel), "original");
-    EXPECT_FALSE(fs::is_symlink(target + "/trap"));
+    EXPECT_FALSE(test::IsFolderLink(target + "/trap"));
     EXPECT_EQ(ReadFile(target + "/trap/evil.txt"), "pwned");
 }
 
@@ -327,7 +345,7 @@ TEST(ArchiveTest, RarFixturesListAndExtract) {
         EXPECT_EQ(fs::path(*folder).parent_path().filename().string().size(), 32u);
         EXPECT_EQ(ExtractArchive(rar, *folder, {}, &why), c.Clean) << why;
         for (const TArchiveEntry& entry : *entries) {
-            const std::string path = *folder + *SafeEntryName(entry.Name);
+            const fs::path path = Utf8Path(*folder + *SafeEntryName(entry.Name));
             if (entry.IsLink) {
                 EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
             } else if (entry.IsFolder) {
@@ -337,7 +355,7 @@ TEST(ArchiveTest, RarFixturesListAndExtract) {
             }
         }
         if (std::string(c.File) == "rar4_unicode.rar") {
-            EXPECT_TRUE(fs::exists(*folder + "abcdefghijklmnopqrsテスト.txt"));
+            EXPECT_TRUE(fs::exists(Utf8Path(*folder + "abcdefghijklmnopqrsテスト.txt")));
         }
         if (std::string(c.File) == "rar5_stored.rar") {
             EXPECT_TRUE(ReadFile(*folder + "helloworld.txt").starts_with("hello libarchive"));

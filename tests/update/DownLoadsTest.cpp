@@ -7,6 +7,7 @@
 #include "opsim/OpsimProcess.h"
 #include "platform/CodePage.h"
 #include "support/TestSupport.h"
+#include "support/TestSystem.h"
 #include "update/DownMirror.h"
 
 #include <cerrno>
@@ -184,7 +185,8 @@ TEST_F(DownLoadsTest, ChineseNamesArriveDecodedInBothFamilies) {
         fs::remove_all(FClient.Path());
         fs::create_directories(FClient.Path());
         WriteFile(FClient / "mod_brisk_version.txt", R"({"version":"1.2"})");
-        WriteFile(FClient / Gbk("说明.txt"), "old readme");
+        if (test::FileNamesAreBytes())
+            WriteFile(FClient / Gbk("说明.txt"), "old readme");
 
         EXPECT_EQ(
             RunPass([&](TDownEnvironment& environment) { environment.Morrow = morrow; }).back(),
@@ -192,12 +194,14 @@ TEST_F(DownLoadsTest, ChineseNamesArriveDecodedInBothFamilies) {
         EXPECT_EQ(ReadFile(FClient / "数据/地图/淺水.txt"), "shallow");
         EXPECT_EQ(ReadFile(FClient / "数据/新.txt"), "new");
         EXPECT_EQ(ReadFile(FClient / "说明.txt"), "new readme");
-        EXPECT_EQ(ReadFile(FClient / Gbk("说明.txt")), "old readme");
         std::set<std::string> top;
         for (const fs::directory_entry& entry : fs::directory_iterator(FClient.Path()))
-            top.insert(entry.path().filename().string());
+            top.insert(Utf8Text(entry.path().filename()));
         EXPECT_TRUE(top.count("数据")) << "one folder for the GBK and the UTF-8 name";
-        EXPECT_EQ(top.count(Gbk("数据")), 0u);
+        if (test::FileNamesAreBytes()) {
+            EXPECT_EQ(ReadFile(FClient / Gbk("说明.txt")), "old readme");
+            EXPECT_EQ(top.count(Gbk("数据")), 0u);
+        }
         EXPECT_TRUE(fs::exists(FClient / (morrow ? "Client.exe" : "Game.exe")));
     }
 }

@@ -1,6 +1,7 @@
 #include "OpsimSocket.h"
 
 #include <winsock2.h>
+
 #include <ws2tcpip.h>
 
 namespace tarn {
@@ -86,8 +87,29 @@ bool SendAll(TSocket socket, std::string_view data) {
     return true;
 }
 
+// A recv already waiting is not always woken by a shutdown from another thread under wine, so
+// the wait is cut into short slices; a socket shut down meanwhile reads as ready, and ended.
+// The wait SetReceiveWait gave still bounds the whole.
 size_t Receive(TSocket socket, char* buffer, size_t size) {
-    const int n = recv(static_cast<SOCKET>(socket), buffer, static_cast<int>(size), 0);
+    const auto s = static_cast<SOCKET>(socket);
+    DWORD wait = 0;
+    int length = sizeof wait;
+    getsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<char*>(&wait), &length);
+    const ULONGLONG deadline = GetTickCount64() + wait;
+    for (;;) {
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(s, &ready);
+        timeval slice{0, 200 * 1000};
+        const int found = select(0, &ready, nullptr, nullptr, &slice);
+        if (found < 0)
+            return 0;
+        if (found == 1)
+            break;
+        if (wait != 0 && GetTickCount64() >= deadline)
+            return 0;
+    }
+    const int n = recv(s, buffer, static_cast<int>(size), 0);
     return n < 0 ? 0 : static_cast<size_t>(n);
 }
 

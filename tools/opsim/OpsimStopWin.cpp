@@ -1,15 +1,18 @@
 #include "OpsimStop.h"
 
-#include <condition_variable>
-#include <mutex>
+#include "StopEventWin.h"
+
 #include <windows.h>
+
+#include <mutex>
 
 namespace tarn {
 namespace {
 
 std::mutex gLock;
-std::condition_variable gArrived;
-std::string gRequest; // guarded by gLock
+std::string gRequest;           // guarded by gLock
+HANDLE gConsoleEvent = nullptr; // set once a console event has arrived
+HANDLE gStopEvent = nullptr;    // StopEventName of this process, set by whoever asks
 
 // Runs on a thread the system starts for the console event.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
@@ -21,7 +24,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
         if (gRequest.empty())
             gRequest = what;
     }
-    gArrived.notify_all();
+    SetEvent(gConsoleEvent);
     // The system ends the process once this returns for a closing console; a moment lets the
     // services stop first.
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
@@ -32,12 +35,17 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 } // namespace
 
 void CatchStopRequests() {
+    gConsoleEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    gStopEvent = CreateEventW(nullptr, TRUE, FALSE, StopEventName(GetCurrentProcessId()).c_str());
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
 std::string WaitForStopRequest() {
-    std::unique_lock lock(gLock);
-    gArrived.wait(lock, [] { return !gRequest.empty(); });
+    // Without the named event (it could not be made) only the console events stop the tool.
+    const HANDLE events[] = {gConsoleEvent, gStopEvent};
+    if (WaitForMultipleObjects(gStopEvent ? 2 : 1, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
+        return "the stop event";
+    std::lock_guard lock(gLock);
     return gRequest;
 }
 

@@ -8,6 +8,7 @@
 #include "OpsimScenario.h"
 #include "OpsimStop.h"
 #include "ProgramArguments.h"
+#include "Utf8Console.h"
 
 #include <iostream>
 #include <memory>
@@ -28,7 +29,8 @@ On start one JSON line gives the ports in use, for example
   {"http":18080,"gates":{"s101":17001}}
 then one line follows per request and gate connection; phone codes appear as
   account phone code for 13800138000: 123456
-SIGTERM or SIGINT (Ctrl+C or Ctrl+Break on Windows) stops it.
+SIGTERM or SIGINT (on Windows Ctrl+C, Ctrl+Break or the event Local\tarn-stop-PID) stops
+it.
 
   --config FILE     the scenario
   --help            show this help
@@ -47,6 +49,7 @@ int UsageError(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const tarn::TUtf8Console console;
     const std::vector<std::string> args = tarn::ProgramArguments(argc, argv);
     std::string config;
     for (size_t i = 0; i < args.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "PackInspect.h"
 #include "PackSkin.h"
 #include "ProgramArguments.h"
+#include "Utf8Console.h"
 #include "config/Utf8Path.h"
 
 #include <cstdlib>
@@ -327,6 +328,7 @@ int RunInspect(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const tarn::TUtf8Console console;
     std::vector<std::string> args = tarn::ProgramArguments(argc, argv);
     if (args.empty())
         return UsageError("no command given", kUsage);
