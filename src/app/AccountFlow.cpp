@@ -5,9 +5,9 @@
 #include "account/DeviceIdentity.h"
 #include "account/LoginReply.h"
 #include "account/ReplyCheck.h"
-#include "app/ClientApp.h"
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
+#include "app/WaitCursor.h"
 #include "config/AppendedData.h"
 #include "config/TarnSettings.h"
 #include "log/LogText.h"
@@ -15,9 +15,8 @@
 #include "platform/DeviceInfo.h"
 #include "platform/TickCount.h"
 
-#include <QCursor>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QTimer>
 #include <atomic>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -25,6 +24,8 @@
 namespace tarn {
 namespace {
 
+constexpr int kCountdownTickMs = 1000;
+constexpr int kScanPollMs = 3000;
 constexpr uint32_t kPhoneCountdownMs = 60000;
 constexpr uint32_t kScanLoginLimitMs = 60000;
 constexpr int kLoginCodeType = 5;
@@ -42,28 +43,15 @@ private:
     int& FBusy;
 };
 
-// The wait cursor over every window of a GUI run.
-class TWaitCursor {
-public:
-    TWaitCursor() : FGui(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (FGui)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~TWaitCursor() {
-        if (FGui)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-    bool FGui;
-};
-
 } // namespace
 
-TAccountFlow::TAccountFlow(TuClientApp& app)
-    : QObject(&app), FApp(app), FTick([] { return static_cast<uint32_t>(TickCountMs()); }) {
+TAccountFlow::TAccountFlow(IuAccountHost& host, QObject* parent)
+    : QObject(parent), FMiniTimer(new QTimer(this)), FTimerQuyery(new QTimer(this)), FHost(host),
+      FTick([] { return static_cast<uint32_t>(TickCountMs()); }) {
+    FMiniTimer->setInterval(kCountdownTickMs);
+    FTimerQuyery->setInterval(kScanPollMs);
+    connect(FMiniTimer, &QTimer::timeout, this, &TAccountFlow::PhoneCountdown);
+    connect(FTimerQuyery, &QTimer::timeout, this, &TAccountFlow::ScanLoginPoll);
     // Reading the machine takes a few milliseconds, so it is done here, once, on this thread.
     TRequestEnvironment& environment = RequestEnvironment();
     environment.os = GetOSName();
@@ -79,7 +67,7 @@ TFieldSource TAccountFlow::FieldSource() const {
 }
 
 void TAccountFlow::ShowError(const std::string& text) {
-    if (IuMainWindow* window = FApp.MainForm()) {
+    if (IuMainWindow* window = FHost.MainForm()) {
         TBusyScope open(FBusy);
         window->ShowMessageBox(QString::fromStdString(text), QStringLiteral("提示"),
                                TBoxIcon::biError);
@@ -100,15 +88,15 @@ THttpResponse TAccountFlow::PostBesideWindow(const std::string& url, const TEntr
         replied = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    if (!FApp.Closing()) {
+    if (!FHost.Closing()) {
         TWaitCursor wait;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     // The loop ends before the reply only when the application quits (a signal, the close
     // button, the last window closed): the request is given up and the launcher is closing.
     if (!replied)
-        FApp.BeginClosing();
-    abandoned = FApp.Closing();
+        FHost.BeginClosing();
+    abandoned = FHost.Closing();
     worker.join();
     return response;
 }
@@ -119,7 +107,7 @@ bool TAccountFlow::SendPost(const TAccountRequest& request, const std::string& a
     LogText(SendLogLine(request.Signed));
     const THttpResponse response =
         PostBesideWindow(AccountBaseAddress() + request.Path, request.Signed);
-    if (FApp.Closing()) {
+    if (FHost.Closing()) {
         // The player has closed the launcher: what the reply would start must not happen.
         LogFormat("closing: %s not acted on", request.Path.c_str());
         return false;
@@ -151,7 +139,7 @@ void TAccountFlow::LoginParamReturn(const QString& account, const std::string& s
 }
 
 void TAccountFlow::SetLoginPasswd() {
-    IuMainWindow* window = FApp.MainForm();
+    IuMainWindow* window = FHost.MainForm();
     if (!window)
         return;
     const std::optional<bool> checked = window->LoginExchangeChecked();
@@ -162,7 +150,7 @@ void TAccountFlow::SetLoginPasswd() {
 }
 
 void TAccountFlow::PhoneLbMouseDown() {
-    if (IuMainWindow* window = FApp.MainForm())
+    if (IuMainWindow* window = FHost.MainForm())
         PhoneCodeParam(kLoginCodeType, window->AccountText());
 }
 
@@ -174,26 +162,26 @@ bool TAccountFlow::PhoneCodeParam(int nType, const QString& phoneNumber) {
     if (!SendPost(request, "手机验证码", result))
         return false;
     ApplyPhoneCodeReply(nType, result, AccountSession());
-    IuMainWindow* window = FApp.MainForm();
+    IuMainWindow* window = FHost.MainForm();
     if (nType == kLoginCodeType && window && window->HasPhoneButton()) {
         window->SetPhoneButton(QStringLiteral("60"), false);
-        FApp.PhoneTickCount = FTick() + kPhoneCountdownMs;
-        FApp.FMiniTimer->start();
+        PhoneTickCount = FTick() + kPhoneCountdownMs;
+        FMiniTimer->start();
     }
     return true;
 }
 
 void TAccountFlow::PhoneCountdown() {
-    IuMainWindow* window = FApp.MainForm();
+    IuMainWindow* window = FHost.MainForm();
     if (!window)
         return;
     // Unsigned difference, so the countdown survives the tick counter wrapping.
-    const int32_t left = static_cast<int32_t>(FApp.PhoneTickCount - FTick());
+    const int32_t left = static_cast<int32_t>(PhoneTickCount - FTick());
     if (left > 0) {
         window->SetPhoneButton(QString::number(left / 1000) + QStringLiteral("秒后"), false);
         return;
     }
-    FApp.FMiniTimer->stop();
+    FMiniTimer->stop();
     window->SetPhoneButton(window->PhoneButtonHint(), true);
 }
 
@@ -238,7 +226,7 @@ bool TAccountFlow::RequireUser() {
     if (!AccountSession().user_id.empty())
         return true;
     LogText("login reply without user_id; the login ends");
-    FApp.FTimerQuyery->stop();
+    FTimerQuyery->stop();
     ShowError(kIncompleteLogin);
     return false;
 }
@@ -246,10 +234,10 @@ bool TAccountFlow::RequireUser() {
 void TAccountFlow::StartLoggedInGame() {
     // The game start logs in when no user is set; after a login that would send the same
     // request again, and again with each reply that names no user.
-    if (!RequireUser() || FApp.Closing())
+    if (!RequireUser() || FHost.Closing())
         return;
     TBusyScope open(FBusy); // the game start may ask the player something
-    FApp.StartGame();
+    FHost.StartGame();
 }
 
 void TAccountFlow::LoginQueryQQandWXUrl(int kind) {
@@ -270,15 +258,15 @@ void TAccountFlow::LoginQueryQQandWXUrl(int kind) {
     if (AccountSession().query_key.empty() || page.empty())
         return;
     // A running poll goes on without a pause; its minute starts again.
-    if (!FApp.FTimerQuyery->isActive())
-        FApp.FTimerQuyery->start();
-    FApp.QueryTickCount = FTick();
-    FApp.OpenURL(QString::fromStdString(page));
+    if (!FTimerQuyery->isActive())
+        FTimerQuyery->start();
+    QueryTickCount = FTick();
+    FHost.OpenURL(QString::fromStdString(page));
 }
 
 void TAccountFlow::ScanLoginPoll() {
-    if (FTick() - FApp.QueryTickCount >= kScanLoginLimitMs) {
-        FApp.FTimerQuyery->stop();
+    if (FTick() - QueryTickCount >= kScanLoginLimitMs) {
+        FTimerQuyery->stop();
         return;
     }
     if (FBusy > 0)
@@ -302,7 +290,7 @@ void TAccountFlow::CarryOut(const TLoginDecision& decision) {
         StartLoggedInGame();
         break;
     case TLoginNext::lnChooseSmallAccount:
-        if (IuMainWindow* window = FApp.MainForm()) {
+        if (IuMainWindow* window = FHost.MainForm()) {
             TBusyScope open(FBusy);
             window->ShowSmallAccountDialog(decision.SmallAccounts);
         }
@@ -311,7 +299,7 @@ void TAccountFlow::CarryOut(const TLoginDecision& decision) {
         // The real name is bound to the user of the reply.
         if (!RequireUser())
             break;
-        if (IuMainWindow* window = FApp.MainForm()) {
+        if (IuMainWindow* window = FHost.MainForm()) {
             TBusyScope open(FBusy);
             window->ShowRealNameDialog();
         }
@@ -319,7 +307,7 @@ void TAccountFlow::CarryOut(const TLoginDecision& decision) {
     case TLoginNext::lnNothing:
         // A login that starts nothing by itself leaves the player logged in: say what to do.
         if (!decision.ClearUserId && !AccountSession().user_id.empty())
-            FApp.Print(TMessageType::mtNormal, QStringLiteral("登录成功，请点击开始游戏"));
+            FHost.Print(TMessageType::mtNormal, QStringLiteral("登录成功，请点击开始游戏"));
         break;
     }
     TAccountSession& session = AccountSession();

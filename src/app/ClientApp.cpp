@@ -1,11 +1,8 @@
 #include "app/ClientApp.h"
 
-#include "app/AccountFlow.h"
-#include "app/LaunchFlow.h"
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
 #include "app/ProcessState.h"
-#include "app/UpdateFlow.h"
 #include "config/AppendedData.h"
 #include "launch/GameFamily.h"
 #include "launch/VersionInfo.h"
@@ -19,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QThread>
 #include <chrono>
 #include <cstdlib>
@@ -30,9 +26,7 @@ namespace tarn {
 namespace {
 
 constexpr int kStartupPassMs = 10;
-constexpr int kCountdownMs = 1000;
 constexpr int kIdleMs = 10;
-constexpr int kScanPollMs = 3000;
 constexpr int kListRetryMs = 30000;
 
 QTimer* MakeTimer(QObject* owner, int intervalMs) {
@@ -70,27 +64,18 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     FListRetrieval->LoadServerListCache();
     FUpdateFlow = std::make_unique<TUpdateFlow>(*this);
     FLaunchFlow = std::make_unique<TLaunchFlow>(*this, FExePath);
+    FServerSelection = new TServerSelectionFlow(*this, this);
     DisplayState().SelectedServerId = 0;
     FAtCheckVer = true;
     FListRetryMs = kListRetryMs;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     FTimer = MakeTimer(this, kStartupPassMs);
-    FMiniTimer = MakeTimer(this, kCountdownMs);
     FMiniDownTimer = MakeTimer(this, kIdleMs);
-    FTimerQuyery = MakeTimer(this, kScanPollMs);
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::StartupPass);
 
-    FClientSocket = new QTcpSocket(this);
-    connect(FClientSocket, &QTcpSocket::connected, this, &TuClientApp::ClientSocketConnect);
-    connect(FClientSocket, &QTcpSocket::disconnected, this, &TuClientApp::ClientSocketDisconnect);
-    connect(FClientSocket, &QTcpSocket::errorOccurred, this, &TuClientApp::ClientSocketError);
-    connect(FClientSocket, &QTcpSocket::readyRead, this, &TuClientApp::ClientSocketRead);
-
     // Last, as it fills the request environment with this machine's values.
-    FAccountFlow = new TAccountFlow(*this);
-    connect(FMiniTimer, &QTimer::timeout, FAccountFlow, &TAccountFlow::PhoneCountdown);
-    connect(FTimerQuyery, &QTimer::timeout, FAccountFlow, &TAccountFlow::ScanLoginPoll);
+    FAccountFlow = new TAccountFlow(*this, this);
     FUpdateFlow->SetLaunchHooks(UpdateLaunchHooks());
 }
 
@@ -264,7 +249,7 @@ void TuClientApp::BeginListPasses(bool listsObtained) {
     LoadLocalSettings(ExecutableStructure().sTitle);
     LoadResolution();
     if (listsObtained)
-        FLaunchFlow->StartClientPackagePass();
+        FUpdateFlow->OpenDown(false);
 }
 
 void TuClientApp::FinishStartupPass(bool listsObtained) {
@@ -272,10 +257,16 @@ void TuClientApp::FinishStartupPass(bool listsObtained) {
         EndStartupPass(true);
         return;
     }
-    FLaunchFlow->RunServerListPasses([this](bool goOn) {
-        if (goOn && FServerInfo->FEnabledMini)
-            FMiniTimer->start();
-        EndStartupPass(goOn);
+    FUpdateFlow->UpdateMySelf([this](bool replaced) {
+        if (replaced) {
+            EndStartupPass(false);
+            return;
+        }
+        FLaunchFlow->CreateLauncherDesktopEntry();
+        FUpdateFlow->RunServerListPasses();
+        if (FServerInfo->FEnabledMini)
+            FAccountFlow->FMiniTimer->start();
+        EndStartupPass(true);
     });
 }
 
@@ -341,11 +332,17 @@ void TuClientApp::LoadWebPage(const QString& address) {
     });
 }
 
-void TuClientApp::ConnectSelectedServer() {
+void TuClientApp::LoadGameList() {
     if (!FMainForm)
         return;
-    if (const std::optional<int> node = FMainForm->SelectedServerNode())
-        ConnectServer(true, *node);
+    const QString notice = FMainForm->WebBrowserStartAddress();
+    if (!notice.isEmpty())
+        LoadWebPage(notice);
+    FServerSelection->ShowServerList();
+}
+
+void TuClientApp::ProbeServerWhenIdle() {
+    FServerSelection->ProbeWhenIdle();
 }
 
 void TuClientApp::StartGame() {
@@ -360,10 +357,13 @@ void TuClientApp::PhoneLbMouseDown() {
     FAccountFlow->PhoneLbMouseDown();
 }
 
+void TuClientApp::LoginParam(const QString& account, const QString& password) {
+    FAccountFlow->LoginParam(account, password);
+}
+
 void TuClientApp::ExitLauncher() {
     BeginClosing();
-    if (FClientSocket->state() == QAbstractSocket::ConnectedState)
-        FClientSocket->close();
+    FServerSelection->CloseGate();
     QCoreApplication::quit();
 }
 
@@ -412,7 +412,7 @@ void TuClientApp::ShowGameSetting() {
 }
 
 void TuClientApp::StartRepair() {
-    FLaunchFlow->StartRepair();
+    FUpdateFlow->OpenDown(false);
 }
 
 void TuClientApp::ToggleResolutionList() {
@@ -434,7 +434,7 @@ void TuClientApp::LoginQueryQQandWXUrl(int kind) {
 }
 
 void TuClientApp::Start360() {
-    FLaunchFlow->Start360();
+    FUpdateFlow->OpenDown(true);
 }
 
 std::vector<int64_t>& RunningClients() {

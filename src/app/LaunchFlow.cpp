@@ -1,12 +1,9 @@
 #include "app/LaunchFlow.h"
 
 #include "account/AccountSession.h"
-#include "app/AccountFlow.h"
-#include "app/ClientApp.h"
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
 #include "app/ProcessState.h"
-#include "app/UpdateFlow.h"
 #include "config/AppendedData.h"
 #include "config/Utf8Path.h"
 #include "launch/FirstAidKit.h"
@@ -24,6 +21,7 @@
 #include "platform/UserFolders.h"
 #include "serverlist/GameType.h"
 #include "serverlist/ServerConnect.h"
+#include "serverlist/ServerInfo.h"
 
 #include <filesystem>
 
@@ -37,11 +35,11 @@ bool FolderExists(const std::string& folder) {
 
 } // namespace
 
-TLaunchFlow::TLaunchFlow(TuClientApp& app, std::string exePath)
-    : FApp(app), FExePath(std::move(exePath)) {}
+TLaunchFlow::TLaunchFlow(IuLaunchHost& host, std::string exePath)
+    : FHost(host), FExePath(std::move(exePath)) {}
 
 void TLaunchFlow::ShowError(const QString& text, const QString& caption) {
-    if (IuMainWindow* form = FApp.MainForm())
+    if (IuMainWindow* form = FHost.MainForm())
         form->ShowMessageBox(text, caption, TBoxIcon::biError);
 }
 
@@ -77,9 +75,9 @@ bool TLaunchFlow::RefusesSystemFolder(const std::string& folder) {
         return false;
     LogFormat("client folder %s refused: it is the system folder %s", folder.c_str(),
               system.c_str());
-    FApp.Print(TMessageType::mtError,
-               QStringLiteral("游戏目录“%1”是系统目录，不能存放客户端，已改用默认目录")
-                   .arg(QString::fromStdString(system)));
+    FHost.Print(TMessageType::mtError,
+                QStringLiteral("游戏目录“%1”是系统目录，不能存放客户端，已改用默认目录")
+                    .arg(QString::fromStdString(system)));
     return true;
 }
 
@@ -101,27 +99,6 @@ void TLaunchFlow::ChooseClientFolder(const std::string& folder) {
                         GetFileVersionText(FExePath));
 }
 
-void TLaunchFlow::StartClientPackagePass() {
-    FApp.UpdateFlow().OpenDown(false);
-}
-
-void TLaunchFlow::RunServerListPasses(std::function<void(bool goOn)> done) {
-    TUpdateFlow& updates = FApp.UpdateFlow();
-    updates.UpdateMySelf([this, &updates, done = std::move(done)](bool replaced) {
-        if (replaced) {
-            done(false);
-            return;
-        }
-        CreateLauncherDesktopEntry();
-        updates.RegisterDownIfNeedFiles();
-        if (FApp.ServerInfo().SysFileCount() > 0)
-            updates.UpdateSysFiles();
-        if (FApp.ServerInfo().BgFileCount() > 0)
-            updates.UpdateBgFiles();
-        done(true);
-    });
-}
-
 void TLaunchFlow::CreateLauncherDesktopEntry() {
     const std::string appName = ExecutableStructure().sAppName;
     const std::string desktop = DesktopFolder();
@@ -133,7 +110,7 @@ void TLaunchFlow::CreateLauncherDesktopEntry() {
 TGameStartParams TLaunchFlow::CurrentStartParams() {
     const TSelectedServer& server = SelectedServer();
     const TDisplayState& display = DisplayState();
-    const TServerInfo& info = FApp.ServerInfo();
+    const TServerInfo& info = FHost.ServerInfo();
     TGameStartParams params;
     params.ServerName = server.SelectedServerName;
     params.ServerAddress = server.SelectedServerAddress;
@@ -166,7 +143,7 @@ TGameEnv TLaunchFlow::CurrentGameEnv() {
 void TLaunchFlow::StartGame() {
     TAccountSession& session = AccountSession();
     if (session.user_id.empty()) {
-        IuMainWindow* form = FApp.MainForm();
+        IuMainWindow* form = FHost.MainForm();
         const QString account = form ? form->AccountText() : QString();
         const QString password = form ? form->PasswordText() : QString();
         DisplayState().RememberedAccount = account.toStdString();
@@ -176,7 +153,7 @@ void TLaunchFlow::StartGame() {
         else if (password.isEmpty())
             ShowError(QStringLiteral("密码不能为空！"));
         else
-            FApp.AccountFlow().LoginParam(account, password);
+            FHost.LoginParam(account, password);
         return;
     }
     if (DisplayState().SelectedServerId == 0) {
@@ -187,12 +164,12 @@ void TLaunchFlow::StartGame() {
     const std::string client = ClientFolder() + name;
     std::error_code error;
     if (!std::filesystem::exists(Utf8Path(client), error)) {
-        FApp.Print(
+        FHost.Print(
             TMessageType::mtError,
             QStringLiteral("客户端文件“%1”不存在，无法启动游戏").arg(QString::fromStdString(name)));
         return;
     }
-    if (static_cast<int64_t>(RunningClients().size()) >= FApp.GetMaxClient()) {
+    if (static_cast<int64_t>(RunningClients().size()) >= FHost.ServerInfo().MaxClient()) {
         ShowError(QStringLiteral("不可打开更多的客户端！"));
         return;
     }
@@ -200,7 +177,7 @@ void TLaunchFlow::StartGame() {
     std::string why;
     if (!WriteGameEnv(CurrentGameEnv(), GameEnvPath(ClientFolder(), GameType()), &why)) {
         LogFormat("WriteGameEnv: %s", why.c_str());
-        ShowError(QString::fromStdString(why), FApp.GetTitle());
+        ShowError(QString::fromStdString(why), FHost.GetTitle());
         return;
     }
     session.user_id.clear();
@@ -213,24 +190,16 @@ void TLaunchFlow::StartGame() {
         StartProcess({client, {EncodeStartArgument(params)}, ClientFolder()});
     if (started.Pid > 0) {
         LogFormat("started %s, process %lld", client.c_str(), static_cast<long long>(started.Pid));
-        FApp.ExitLauncher();
+        FHost.ExitLauncher();
         return;
     }
     if (!started.Runner.empty()) {
-        FApp.Print(TMessageType::mtError,
-                   QStringLiteral("游戏启动失败：“%1”是 Windows 程序，需要先安装 %2")
-                       .arg(QString::fromStdString(name), QString::fromStdString(started.Runner)));
+        FHost.Print(TMessageType::mtError,
+                    QStringLiteral("游戏启动失败：“%1”是 Windows 程序，需要先安装 %2")
+                        .arg(QString::fromStdString(name), QString::fromStdString(started.Runner)));
         return;
     }
-    FApp.Print(TMessageType::mtError, QStringLiteral("游戏启动失败.Error:%1").arg(started.Error));
-}
-
-void TLaunchFlow::Start360() {
-    FApp.UpdateFlow().OpenDown(true);
-}
-
-void TLaunchFlow::StartRepair() {
-    FApp.UpdateFlow().OpenDown(false);
+    FHost.Print(TMessageType::mtError, QStringLiteral("游戏启动失败.Error:%1").arg(started.Error));
 }
 
 bool TLaunchFlow::Put360File(bool bo64) {

@@ -223,14 +223,14 @@ void TMainForm::BindControls() {
             TreeView->Fill({}, -1);
             TreeView->AllowChange = [this] { return !FApp.AtCheckVer(); };
             TreeView->OnNodeMouseDown = [this](const QModelIndex& node) {
-                FApp.TreeMouseDown(node.isValid(), ServerIndexOf(node));
+                FApp.ServerSelection().TreeMouseDown(node.isValid(), ServerIndexOf(node));
             };
         } else if (skinClass == "TuServerCombobox") {
             auto* list = static_cast<TuServerCombobox*>(component);
             list->clear();
             connect(list, &QComboBox::activated, this, [this, list](int index) {
                 const QVariant server = list->itemData(index);
-                FApp.ServerComboboxChange(server.isValid() ? server.toInt() : -1);
+                FApp.ServerSelection().ServerComboboxChange(server.isValid() ? server.toInt() : -1);
             });
         } else if (skinClass == "TuResolutionCombobox") {
             ResolutionCombobox = static_cast<TuResolutionCombobox*>(component);

@@ -75,10 +75,11 @@ void TSplashForm::TimerTimer() {
         if (static_cast<int>(clients.size()) < FApp.GetMaxClient())
             show();
     }
-    if (FApp.AutoConnectPending) {
-        FApp.AutoConnectPending = false;
+    TServerSelectionFlow& selection = FApp.ServerSelection();
+    if (selection.AutoConnectPending) {
+        selection.AutoConnectPending = false;
         if (FMainForm && FMainForm->TreeView)
-            FApp.ConnectSelectedServer();
+            selection.ConnectSelectedServer();
     }
 }
 

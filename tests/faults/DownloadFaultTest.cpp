@@ -157,7 +157,7 @@ TEST_F(DownloadFaultTest, InterruptedTransfersResumeToTheServedBytes) {
 
         EXPECT_EQ(RunPass(), "更新未完成，请检查网络后重新打开登陆器");
         // Without a client there is nothing to play: the status line keeps the failure alone.
-        EXPECT_FALSE(FApp->AutoConnectPending);
+        EXPECT_FALSE(FApp->ServerSelection().AutoConnectPending);
         const std::string partialFile = TDownloadSink::PartialPath(FClient + "/mod_brisk.zip");
         EXPECT_FALSE(fs::exists(FClient + "/mod_brisk.zip"));
         const uintmax_t partial = fs::file_size(partialFile);
@@ -205,15 +205,15 @@ TEST_F(DownloadFaultTest, ACorruptPackageFailsAndTheNextGoodOneInstalls) {
     EXPECT_FALSE(fs::exists(FClient + "/data.pak"));
     // A client is there to be played, so the server is probed; the reason stays as the status
     // label's hint, since this skin has no second label.
-    EXPECT_TRUE(FApp->AutoConnectPending);
+    EXPECT_TRUE(FApp->ServerSelection().AutoConnectPending);
     auto* label = FForm->findChild<TuInfLable*>("info");
     EXPECT_EQ(label->toolTip(), damagedText);
 
     const std::string good = Noise(210000, 987654321u);
     PublishPackage("client 2", good);
-    FApp->AutoConnectPending = false;
+    FApp->ServerSelection().AutoConnectPending = false;
     EXPECT_EQ(RunPass(), "更新完成...");
-    EXPECT_TRUE(FApp->AutoConnectPending);
+    EXPECT_TRUE(FApp->ServerSelection().AutoConnectPending);
     EXPECT_EQ(label->toolTip(), "");
     EXPECT_TRUE(Installed("client 2", good));
     ExpectNothingOutsideTheClient();

@@ -196,12 +196,12 @@ TEST_F(GateFaultTest, FailingGatesLeaveTheLauncherAbleToProbeTheNext) {
     FApp->LoadGameList();
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].Gate);
-        FApp->ConnectServer(true, static_cast<int>(i));
+        FApp->ServerSelection().ConnectServer(true, static_cast<int>(i));
         EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == cases[i].Status; }, 5000))
             << Status().toStdString();
         EXPECT_EQ(FForm->findChild<QWidget*>("start")->isEnabled(), cases[i].StartEnabled);
     }
-    EXPECT_TRUE(FApp->Connected());
+    EXPECT_TRUE(FApp->ServerSelection().Connected());
 }
 
 // How many "not shown" lines of gate replies the launcher's log holds (the rotated part
@@ -251,7 +251,7 @@ TEST_F(GateFaultTest, GateRepliesActOnlyWhileTheirRequestIsPending) {
         boxes << caption + "|" + text;
     });
 
-    FApp->ConnectServer(true, 0);
+    FApp->ServerSelection().ConnectServer(true, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return IgnoredGateReplies(first) == 84; }, 10000))
         << IgnoredGateReplies(first);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
@@ -266,7 +266,7 @@ TEST_F(GateFaultTest, GateRepliesActOnlyWhileTheirRequestIsPending) {
     auto* ok = dialog->findChild<QPushButton*>("btnOK");
     ok->click();
     ASSERT_FALSE(ok->isEnabled());
-    FApp->ConnectServer(true, 1);
+    FApp->ServerSelection().ConnectServer(true, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return IgnoredGateReplies(first) == 88; }, 10000))
         << IgnoredGateReplies(first);
     EXPECT_EQ(boxes, QStringList{"提示信息|问题答案不正确！！！"});

@@ -138,8 +138,8 @@ TEST_F(AccountFlowTest, LoginsCodesAndPasswordChangeLeaveNoSecretInFiles) {
     FApp->PhoneLbMouseDown();
     EXPECT_EQ(phone->text(), "60");
     EXPECT_FALSE(phone->isEnabled());
-    EXPECT_TRUE(FApp->FMiniTimer->isActive());
-    EXPECT_EQ(FApp->PhoneTickCount, 61000u);
+    EXPECT_TRUE(FApp->AccountFlow().FMiniTimer->isActive());
+    EXPECT_EQ(FApp->AccountFlow().PhoneTickCount, 61000u);
     FNow = 2000;
     flow.PhoneCountdown();
     EXPECT_EQ(phone->text(), "59秒后");
@@ -147,7 +147,7 @@ TEST_F(AccountFlowTest, LoginsCodesAndPasswordChangeLeaveNoSecretInFiles) {
     flow.PhoneCountdown();
     EXPECT_EQ(phone->text(), "获取验证码");
     EXPECT_TRUE(phone->isEnabled());
-    EXPECT_FALSE(FApp->FMiniTimer->isActive());
+    EXPECT_FALSE(FApp->AccountFlow().FMiniTimer->isActive());
 
     const std::string line = FOpsim.LineWith("account phone code for 13800138000: ");
     const std::string code = line.substr(line.rfind(' ') + 1);
@@ -221,8 +221,8 @@ TEST_F(AccountFlowTest, ScanLoginPollsUntilDoneAndStopsAfterAMinute) {
     FApp->LoginQueryQQandWXUrl(kScanLoginWeChat);
     ASSERT_EQ(FApp->Opened.size(), 1);
     EXPECT_TRUE(FApp->Opened[0].startsWith(QString::fromStdString(FOpsim.Origin() + "/scan")));
-    EXPECT_TRUE(FApp->FTimerQuyery->isActive());
-    FApp->FTimerQuyery->stop(); // the test ticks by hand
+    EXPECT_TRUE(FApp->AccountFlow().FTimerQuyery->isActive());
+    FApp->AccountFlow().FTimerQuyery->stop(); // the test ticks by hand
 
     FNow += 3000;
     flow.ScanLoginPoll(); // not yet scanned: silent
@@ -233,10 +233,10 @@ TEST_F(AccountFlowTest, ScanLoginPollsUntilDoneAndStopsAfterAMinute) {
     EXPECT_EQ(AccountSession().account, "scanner");
     EXPECT_TRUE(FBoxes.isEmpty());
 
-    FApp->FTimerQuyery->start();
-    FNow = FApp->QueryTickCount + 60000;
+    FApp->AccountFlow().FTimerQuyery->start();
+    FNow = FApp->AccountFlow().QueryTickCount + 60000;
     flow.ScanLoginPoll();
-    EXPECT_FALSE(FApp->FTimerQuyery->isActive());
+    EXPECT_FALSE(FApp->AccountFlow().FTimerQuyery->isActive());
 }
 
 // A success that names no user cannot start a game or bind a real name: each way of logging in
@@ -260,7 +260,7 @@ TEST_F(AccountFlowTest, ASuccessWithoutAUserEndsTheLoginWithAMessage) {
     FNow += 3000;
     flow.ScanLoginPoll();
     EXPECT_EQ(FBoxes, QStringList({message, message}));
-    EXPECT_FALSE(FApp->FTimerQuyery->isActive()) << "the scan login still polls";
+    EXPECT_FALSE(FApp->AccountFlow().FTimerQuyery->isActive()) << "the scan login still polls";
 
     // The sub-account dialog's confirmation of an entry without an id.
     AccountSession().user_id.clear();

@@ -70,22 +70,24 @@ TEST_F(ClientAppTest, StartupPassFillsTheResolutionListAndEndsTheCheck) {
 
 TEST_F(ClientAppTest, PhoneCountdownShowsSecondsAndRestoresTheCaption) {
     auto* phone = FForm->findChild<TuPhoneBtn*>("phone");
-    FApp->PhoneTickCount = static_cast<uint32_t>(TickCountMs()) + 60000;
-    FApp->FMiniTimer->setInterval(1);
-    FApp->FMiniTimer->start();
+    FApp->AccountFlow().PhoneTickCount = static_cast<uint32_t>(TickCountMs()) + 60000;
+    FApp->AccountFlow().FMiniTimer->setInterval(1);
+    FApp->AccountFlow().FMiniTimer->start();
     ASSERT_TRUE(QTest::qWaitFor([phone] { return phone->text().endsWith("秒后"); }, 5000));
     EXPECT_FALSE(phone->isEnabled());
-    FApp->PhoneTickCount = static_cast<uint32_t>(TickCountMs()) - 1;
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !FApp->FMiniTimer->isActive(); }, 5000));
+    FApp->AccountFlow().PhoneTickCount = static_cast<uint32_t>(TickCountMs()) - 1;
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !FApp->AccountFlow().FMiniTimer->isActive(); }, 5000));
     EXPECT_EQ(phone->text(), "获取验证码");
     EXPECT_TRUE(phone->isEnabled());
 }
 
 TEST_F(ClientAppTest, ScanLoginPollingStopsAfterAMinute) {
-    FApp->QueryTickCount = static_cast<uint32_t>(TickCountMs()) - 60001;
-    FApp->FTimerQuyery->setInterval(1);
-    FApp->FTimerQuyery->start();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !FApp->FTimerQuyery->isActive(); }, 5000));
+    FApp->AccountFlow().QueryTickCount = static_cast<uint32_t>(TickCountMs()) - 60001;
+    FApp->AccountFlow().FTimerQuyery->setInterval(1);
+    FApp->AccountFlow().FTimerQuyery->start();
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return !FApp->AccountFlow().FTimerQuyery->isActive(); }, 5000));
 }
 
 TEST_F(ClientAppTest, GameSettingsAreSavedOnlyWhenTheDialogEndsWithOk) {
@@ -158,7 +160,7 @@ TEST(SplashWatch, AnEndedClientBringsTheWindowBack) {
     ASSERT_EQ(posix_spawnp(&child, "true", nullptr, nullptr, argv, environ), 0);
     RunningClients() = {child};
     splash.hide();
-    app.AutoConnectPending = true;
+    app.ServerSelection().AutoConnectPending = true;
     EXPECT_TRUE(QTest::qWaitFor(
         [&splash] {
             splash.TimerTimer();
@@ -166,7 +168,7 @@ TEST(SplashWatch, AnEndedClientBringsTheWindowBack) {
         },
         5000));
     EXPECT_TRUE(splash.isVisible());
-    EXPECT_FALSE(app.AutoConnectPending);
+    EXPECT_FALSE(app.ServerSelection().AutoConnectPending);
 }
 
 } // namespace

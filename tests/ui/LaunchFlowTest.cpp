@@ -283,8 +283,9 @@ TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
     setenv("HOME", home.c_str(), 1);
     EXPECT_TRUE(fs::exists(entry));
     // The server list arrives beside the pass; the splash timer would connect the default.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return FApp->AutoConnectPending; }, 20000));
-    FApp->ConnectSelectedServer();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return FApp->ServerSelection().AutoConnectPending; }, 20000));
+    FApp->ServerSelection().ConnectSelectedServer();
     ASSERT_EQ(DisplayState().SelectedServerId, 102);
     DisplayState().ResolutionText = "1280x720";
     DisplayState().DisplayWidth = 1280;

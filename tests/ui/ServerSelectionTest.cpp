@@ -102,7 +102,7 @@ TEST_F(ServerSelection, TreeShowsGroupsAndSelectsTheSavedServer) {
     ASSERT_EQ(nodes.rowCount(group), 3); // equal group names joined
     EXPECT_EQ(nodes.index(1, 0, group).data().toString(), "二服-畅通");
     EXPECT_EQ(tree->currentIndex().data().toString(), "三服"); // the last entry with the saved id
-    EXPECT_TRUE(FApp.AutoConnectPending);
+    EXPECT_TRUE(FApp.ServerSelection().AutoConnectPending);
     EXPECT_FALSE(StartEnabled());
 
     DisplayState().SelectedServerId = 0;
@@ -132,7 +132,7 @@ TEST_F(ServerSelection, TheDefaultServerIsSelectedWhileThePlayersChoiceWaits) {
 TEST_F(ServerSelection, HandshakeEnablesTheButtonsAndAGroupPressKeepsTheConnection) {
     TTestGate gate;
     AddServer("本地", "网关", gate.Port(), "12");
-    FApp.ConnectServer(true, 0);
+    FApp.ServerSelection().ConnectServer(true, 0);
     EXPECT_EQ(Status(), "正在连接服务器");
     ASSERT_TRUE(WaitForStatus("服务器状态良好"));
     EXPECT_TRUE(StartEnabled());
@@ -143,11 +143,11 @@ TEST_F(ServerSelection, HandshakeEnablesTheButtonsAndAGroupPressKeepsTheConnecti
     EXPECT_TRUE(
         CheckGateAnswer(gate.Token.Token, gate.Received.substr(2, gate.Received.size() - 3)));
 
-    FApp.ConnectServer(true, -1); // a group node
+    FApp.ServerSelection().ConnectServer(true, -1); // a group node
     EXPECT_EQ(Status(), "请选择服务器...");
     EXPECT_FALSE(StartEnabled());
-    EXPECT_TRUE(FApp.Connected());
-    FApp.ConnectServer(true, 0); // the standing connection: no new one
+    EXPECT_TRUE(FApp.ServerSelection().Connected());
+    FApp.ServerSelection().ConnectServer(true, 0); // the standing connection: no new one
     EXPECT_TRUE(StartEnabled());
     EXPECT_EQ(gate.Connections, 1);
 }
@@ -156,13 +156,13 @@ TEST_F(ServerSelection, SameHostOnAnotherPortOpensANewConnection) {
     TTestGate first, second;
     AddServer("本地", "一", first.Port());
     AddServer("本地", "二", second.Port());
-    FApp.ConnectServer(true, 0);
+    FApp.ServerSelection().ConnectServer(true, 0);
     ASSERT_TRUE(WaitForStatus("服务器状态良好"));
-    FApp.ConnectServer(true, 1);
+    FApp.ServerSelection().ConnectServer(true, 1);
     EXPECT_EQ(Status(), "正在连接服务器");
     ASSERT_TRUE(WaitForStatus("服务器状态良好"));
     EXPECT_EQ(second.Connections, 1);
-    EXPECT_EQ(FApp.ClientSocket()->peerPort(), second.Port());
+    EXPECT_EQ(FApp.ServerSelection().ClientSocket()->peerPort(), second.Port());
 }
 
 TEST_F(ServerSelection, RefusedAndClosedConnectionsDisableTheButtons) {
@@ -175,22 +175,22 @@ TEST_F(ServerSelection, RefusedAndClosedConnectionsDisableTheButtons) {
     AddServer("本地", "断开的", closing.Port());
     AddServer("本地", "无地址", 7000, "", "no-such-host.invalid");
 
-    FApp.ConnectServer(true, 0);
+    FApp.ServerSelection().ConnectServer(true, 0);
     EXPECT_TRUE(WaitForStatus("无法连接服务器"));
     EXPECT_FALSE(StartEnabled());
 
-    FApp.ConnectServer(true, 1);
+    FApp.ServerSelection().ConnectServer(true, 1);
     EXPECT_TRUE(WaitForStatus("服务器连接断开"));
     EXPECT_FALSE(StartEnabled());
 
-    FApp.ConnectServer(true, 2);
+    FApp.ServerSelection().ConnectServer(true, 2);
     EXPECT_TRUE(WaitForStatus("无法连接服务器"));
 }
 
 TEST_F(ServerSelection, AGateReplyShowsItsMessage) {
     TTestGate gate;
     AddServer("本地", "网关", gate.Port());
-    FApp.ConnectServer(true, 0);
+    FApp.ServerSelection().ConnectServer(true, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Received.size() > 2; }, 5000));
     // The recovery dialog has sent its request and waits for the gate's answer.
     FApp.ShowGetBackPwd();

@@ -118,7 +118,7 @@ TEST_F(UpdateFlowTest, AFailedPassWithAClientProbesAndKeepsTheReasonInView) {
     FApp->StartRepair();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FApp->UpdateFlow().Downloading(); }, 10000));
     const QString failure = "更新未完成：无法取得版本信息（服务器返回 404）";
-    EXPECT_TRUE(FApp->AutoConnectPending);
+    EXPECT_TRUE(FApp->ServerSelection().AutoConnectPending);
     auto* status = FForm->findChild<TuInfLable*>("status");
     auto* notice = FForm->findChild<TuInfLable*>("notice");
     EXPECT_EQ(notice->text(), failure);
