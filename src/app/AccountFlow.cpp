@@ -5,9 +5,10 @@
 #include "account/DeviceIdentity.h"
 #include "account/LoginReply.h"
 #include "account/ReplyCheck.h"
-#include "app/LocalSettings.h"
+#include "account/SmallInfo.h"
+#include "app/FlowScopes.h"
+#include "app/LauncherState.h"
 #include "app/MainWindowPort.h"
-#include "app/WaitCursor.h"
 #include "config/AppendedData.h"
 #include "config/TarnSettings.h"
 #include "log/LogText.h"
@@ -31,39 +32,27 @@ constexpr uint32_t kScanLoginLimitMs = 60000;
 constexpr int kLoginCodeType = 5;
 const char* const kIncompleteLogin = "登录失败，服务器返回的登录信息不完整";
 
-// Counts something of the flow as open for as long as it lives.
-class TBusyScope {
-public:
-    explicit TBusyScope(int& busy) : FBusy(busy) { ++FBusy; }
-    ~TBusyScope() { --FBusy; }
-    TBusyScope(const TBusyScope&) = delete;
-    TBusyScope& operator=(const TBusyScope&) = delete;
-
-private:
-    int& FBusy;
-};
-
 } // namespace
 
-TAccountFlow::TAccountFlow(IuAccountHost& host, QObject* parent)
+TAccountFlow::TAccountFlow(IuAccountHost& host, TLauncherState& state, QObject* parent)
     : QObject(parent), FMiniTimer(new QTimer(this)), FTimerQuyery(new QTimer(this)), FHost(host),
-      FTick([] { return static_cast<uint32_t>(TickCountMs()); }) {
+      FState(state), FTick([] { return static_cast<uint32_t>(TickCountMs()); }) {
     FMiniTimer->setInterval(kCountdownTickMs);
     FTimerQuyery->setInterval(kScanPollMs);
     connect(FMiniTimer, &QTimer::timeout, this, &TAccountFlow::PhoneCountdown);
     connect(FTimerQuyery, &QTimer::timeout, this, &TAccountFlow::ScanLoginPoll);
     // Reading the machine takes a few milliseconds, so it is done here, once, on this thread.
-    TRequestEnvironment& environment = RequestEnvironment();
+    TRequestEnvironment& environment = FState.Request;
     environment.os = GetOSName();
     environment.device_id = MakeDeviceId();
 }
 
 TFieldSource TAccountFlow::FieldSource() const {
-    TRequestEnvironment& environment = RequestEnvironment();
-    environment.width = DisplayState().ResolutionWidth;
-    environment.height = DisplayState().ResolutionHeight;
-    return TFieldSource{ExecutableStructure(), DisplayState().SelectedServerId, environment,
-                        AccountSession()};
+    TRequestEnvironment& environment = FState.Request;
+    environment.width = FState.Display.ResolutionWidth;
+    environment.height = FState.Display.ResolutionHeight;
+    return TFieldSource{FState.Record, FState.Display.SelectedServerId, environment,
+                        FState.Session};
 }
 
 void TAccountFlow::ShowError(const std::string& text) {
@@ -113,7 +102,7 @@ bool TAccountFlow::SendPost(const TAccountRequest& request, const std::string& a
         return false;
     }
     LogText(ReplyLogLine(response.Ok ? ReplyText(response) : response.Error));
-    const TReplyOutcome outcome = CheckReply(response, aError, AccountSession());
+    const TReplyOutcome outcome = CheckReply(response, aError, FState.Session);
     if (outcome.ShowMessage)
         ShowError(outcome.Message);
     resultStr = outcome.ResultStr;
@@ -123,7 +112,7 @@ bool TAccountFlow::SendPost(const TAccountRequest& request, const std::string& a
 void TAccountFlow::LoginParam(const QString& account, const QString& password) {
     LogFormat("登录游戏 %s %s", account.toStdString().c_str(),
               MaskSecret(password.toStdString()).c_str());
-    TAccountSession& session = AccountSession();
+    TAccountSession& session = FState.Session;
     session.account = account.toStdString();
     session.password = password.toStdString();
     const TAccountRequest request = LoginRequest(FieldSource(), account.toStdString(),
@@ -134,7 +123,7 @@ void TAccountFlow::LoginParam(const QString& account, const QString& password) {
 }
 
 void TAccountFlow::LoginParamReturn(const QString& account, const std::string& st) {
-    TAccountSession& session = AccountSession();
+    TAccountSession& session = FState.Session;
     CarryOut(ApplyLoginReply(account.toStdString(), st, session));
 }
 
@@ -145,7 +134,7 @@ void TAccountFlow::SetLoginPasswd() {
     const std::optional<bool> checked = window->LoginExchangeChecked();
     if (!checked)
         return;
-    AccountSession().password_mode = *checked;
+    FState.Session.password_mode = *checked;
     window->ShowPhoneButton(!*checked);
 }
 
@@ -161,7 +150,7 @@ bool TAccountFlow::PhoneCodeParam(int nType, const QString& phoneNumber) {
     std::string result;
     if (!SendPost(request, "手机验证码", result))
         return false;
-    ApplyPhoneCodeReply(nType, result, AccountSession());
+    ApplyPhoneCodeReply(nType, result, FState.Session);
     IuMainWindow* window = FHost.MainForm();
     if (nType == kLoginCodeType && window && window->HasPhoneButton()) {
         window->SetPhoneButton(QStringLiteral("60"), false);
@@ -198,7 +187,7 @@ bool TAccountFlow::ChangePasswdParam(const QString& sAccount, const QString& sPa
 }
 
 bool TAccountFlow::RealNameParam(const QString& cardName, const QString& cardId) {
-    LogFormat("实名认证 %s", AccountSession().small_id.c_str());
+    LogFormat("实名认证 %s", FState.Session.small_id.c_str());
     const TAccountRequest request =
         RealNameRequest(FieldSource(), cardName.toStdString(), cardId.toStdString(),
                         GetDeviceName(), GetEquipmentNum(), settings::kAccountSignKey);
@@ -218,12 +207,24 @@ void TAccountFlow::SendGetBackPassWord(const QString&, const QString&, const QSt
     // The service offers no password recovery.
 }
 
+void TAccountFlow::SelectSmallAccount(const TSmallInfo& entry) {
+    TAccountSession& session = FState.Session;
+    session.small_username = entry.username;
+    session.small_id = entry.smallId;
+    session.small_token = entry.stk;
+}
+
 void TAccountFlow::StartGame() {
+    // The sub-account logs in with its own token when the reply gave it one.
+    TAccountSession& session = FState.Session;
+    session.user_id = session.small_id;
+    if (!session.small_token.empty())
+        session.token = session.small_token;
     StartLoggedInGame();
 }
 
 bool TAccountFlow::RequireUser() {
-    if (!AccountSession().user_id.empty())
+    if (!FState.Session.user_id.empty())
         return true;
     LogText("login reply without user_id; the login ends");
     FTimerQuyery->stop();
@@ -253,9 +254,9 @@ void TAccountFlow::LoginQueryQQandWXUrl(int kind) {
                    ? data[name].get<std::string>()
                    : std::string();
     };
-    AccountSession().query_key = text("query_key");
+    FState.Session.query_key = text("query_key");
     const std::string page = text("third_login_url");
-    if (AccountSession().query_key.empty() || page.empty())
+    if (FState.Session.query_key.empty() || page.empty())
         return;
     // A running poll goes on without a pause; its minute starts again.
     if (!FTimerQuyery->isActive())
@@ -280,7 +281,7 @@ void TAccountFlow::LoginQueryQQandWXQuery() {
     std::string result;
     if (!SendPost(request, "", result))
         return;
-    TAccountSession& session = AccountSession();
+    TAccountSession& session = FState.Session;
     CarryOut(ApplyScanLoginReply(result, session));
 }
 
@@ -306,11 +307,11 @@ void TAccountFlow::CarryOut(const TLoginDecision& decision) {
         break;
     case TLoginNext::lnNothing:
         // A login that starts nothing by itself leaves the player logged in: say what to do.
-        if (!decision.ClearUserId && !AccountSession().user_id.empty())
+        if (!decision.ClearUserId && !FState.Session.user_id.empty())
             FHost.Print(TMessageType::mtNormal, QStringLiteral("登录成功，请点击开始游戏"));
         break;
     }
-    TAccountSession& session = AccountSession();
+    TAccountSession& session = FState.Session;
     if (decision.ClearUserId)
         session.user_id.clear();
     if (decision.ClearSmallId)

@@ -16,6 +16,7 @@ class QTimer;
 
 namespace tarn {
 
+struct TLauncherState;
 struct TLoginDecision;
 
 // What the account flow needs of the application besides the status line and the window.
@@ -37,7 +38,7 @@ class TAccountFlow : public QObject, public IuAccountRequests {
     Q_OBJECT
 public:
     // Fills the request environment's os and device id and creates the timers, stopped.
-    TAccountFlow(IuAccountHost& host, QObject* parent);
+    TAccountFlow(IuAccountHost& host, TLauncherState& state, QObject* parent);
 
     // IuAccountRequests
     bool PhoneCodeParam(int nType, const QString& phoneNumber) override;
@@ -50,6 +51,7 @@ public:
     void SendGetBackPassWord(const QString& id, const QString& newPass, const QString& q1,
                              const QString& a1, const QString& q2, const QString& a2,
                              const QString& birthday) override;
+    void SelectSmallAccount(const TSmallInfo& entry) override;
     void StartGame() override;
 
     // The password (or phone-code) login; on success the game starts, possibly after the
@@ -97,6 +99,7 @@ private:
     void StartLoggedInGame();
 
     IuAccountHost& FHost;
+    TLauncherState& FState;
     std::function<uint32_t()> FTick;
     THttpOptions FPostOptions = AccountPostOptions();
     int FBusy = 0; // message boxes, dialogs and requests of this flow open right now

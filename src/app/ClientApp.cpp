@@ -2,7 +2,6 @@
 
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
-#include "app/ProcessState.h"
 #include "config/AppendedData.h"
 #include "launch/GameFamily.h"
 #include "launch/VersionInfo.h"
@@ -10,6 +9,7 @@
 #include "net/HttpClient.h"
 #include "platform/Browser.h"
 #include "platform/CodePage.h"
+#include "platform/Executable.h"
 #include "serverlist/GameType.h"
 #include "serverlist/ListRetrieval.h"
 #include "serverlist/ServerListCache.h"
@@ -35,8 +35,6 @@ QTimer* MakeTimer(QObject* owner, int intervalMs) {
     return timer;
 }
 
-IuApplication* gApplication = nullptr;
-
 // Pages declare GBK through their content type now and then; everything else is UTF-8.
 QString PageText(const THttpResponse& response) {
     const QString type = QString::fromStdString(response.ContentType).toLower();
@@ -47,25 +45,24 @@ QString PageText(const THttpResponse& response) {
 
 } // namespace
 
-IuApplication* Application() {
-    return gApplication;
-}
-void SetApplication(IuApplication* application) {
-    gApplication = application;
-}
-
 TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
-    : QObject(parent), FExePath(exePath.empty() ? RunningExecutablePath() : exePath) {
-    if (!LoadExeInfo(ExecutableStructure(), FExePath))
+    : TuClientApp(exePath, TLauncherState{}, parent) {}
+
+TuClientApp::TuClientApp(const std::string& exePath, TLauncherState initial, QObject* parent)
+    : QObject(parent), FExePath(exePath.empty() ? RunningExecutablePath() : exePath),
+      FState(std::move(initial)) {
+    FState.HomePath = FolderOf(FExePath);
+    if (!LoadExeInfo(FState.Record, FExePath))
         LogText("配置读取失败");
-    LoadLocalSettings(ExecutableStructure().sTitle);
+    LoadLocalSettings(FState.Record.sTitle, FState.Display);
     FServerInfo = std::make_unique<TServerInfo>();
-    FListRetrieval = std::make_unique<TListRetrieval>(*FServerInfo, GameType(), ListEnvironment());
+    FListRetrieval =
+        std::make_unique<TListRetrieval>(*FServerInfo, FState.GameType, ListEnvironment());
     FListRetrieval->LoadServerListCache();
-    FUpdateFlow = std::make_unique<TUpdateFlow>(*this);
-    FLaunchFlow = std::make_unique<TLaunchFlow>(*this, FExePath);
-    FServerSelection = new TServerSelectionFlow(*this, this);
-    DisplayState().SelectedServerId = 0;
+    FUpdateFlow = std::make_unique<TUpdateFlow>(*this, FState);
+    FLaunchFlow = std::make_unique<TLaunchFlow>(*this, FState, FExePath);
+    FServerSelection = new TServerSelectionFlow(*this, FState, this);
+    FState.Display.SelectedServerId = 0;
     FAtCheckVer = true;
     FListRetryMs = kListRetryMs;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -75,7 +72,7 @@ TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::StartupPass);
 
     // Last, as it fills the request environment with this machine's values.
-    FAccountFlow = new TAccountFlow(*this, this);
+    FAccountFlow = new TAccountFlow(*this, FState, this);
     FUpdateFlow->SetLaunchHooks(UpdateLaunchHooks());
 }
 
@@ -92,7 +89,7 @@ TuClientApp::~TuClientApp() {
     }
     for (std::thread& worker : workers)
         worker.join();
-    SaveLocalSettings(ExecutableStructure().sTitle);
+    SaveLocalSettings(FState.Record.sTitle, FState.Display);
 }
 
 TListEnvironment TuClientApp::ListEnvironment() {
@@ -110,8 +107,8 @@ TListEnvironment TuClientApp::ListEnvironment() {
         FClosingSignal.wait_for(lock, std::chrono::milliseconds(ms),
                                 [this] { return FClosing.load(); });
     };
-    environment.SetDisplayDefaults = [](const TDisplayDefaults& defaults) {
-        TDisplayState& state = DisplayState();
+    environment.SetDisplayDefaults = [this](const TDisplayDefaults& defaults) {
+        TDisplayState& state = FState.Display;
         state.FullScreen = defaults.FullScreen;
         state.VerticalSync = defaults.VerticalSync;
         state.Acceleration3D = defaults.Acceleration3D;
@@ -122,9 +119,11 @@ TListEnvironment TuClientApp::ListEnvironment() {
             state.DisplayHeight = defaults.Height;
         }
     };
-    environment.ReloadLocalSettings = [] { LoadLocalSettings(ExecutableStructure().sTitle); };
+    environment.ReloadLocalSettings = [this] {
+        LoadLocalSettings(FState.Record.sTitle, FState.Display);
+    };
     environment.LoadGameList = [this] { LoadGameList(); };
-    environment.CachePath = ServerListCachePath(ExecutableStructure().sTitle);
+    environment.CachePath = ServerListCachePath(FState.Record.sTitle);
     return environment;
 }
 
@@ -196,7 +195,7 @@ void TuClientApp::PrintEx(const TUpdateItem*, const QString& message) {
 
 void TuClientApp::Open() {
     FTimer->start();
-    const TDisplayState& state = DisplayState();
+    const TDisplayState& state = FState.Display;
     if (FMainForm && !state.RememberedAccount.empty())
         FMainForm->FillRememberedLogin(QString::fromStdString(state.RememberedAccount),
                                        QString::fromStdString(state.RememberedPassword));
@@ -246,7 +245,7 @@ void TuClientApp::RetryListsLater() {
 void TuClientApp::BeginListPasses(bool listsObtained) {
     LogFormat("lists obtained: %d", listsObtained ? 1 : 0);
     FLaunchFlow->SettleClientFolder();
-    LoadLocalSettings(ExecutableStructure().sTitle);
+    LoadLocalSettings(FState.Record.sTitle, FState.Display);
     LoadResolution();
     if (listsObtained)
         FUpdateFlow->OpenDown(false);
@@ -279,7 +278,7 @@ void TuClientApp::EndStartupPass(bool goOn) {
 
 TLaunchHooks TuClientApp::UpdateLaunchHooks() {
     TLaunchHooks hooks;
-    hooks.EnvFilePath = [] { return GameEnvPath(ClientFolder(), GameType()); };
+    hooks.EnvFilePath = [this] { return GameEnvPath(FState.ClientFolder, FState.GameType); };
     hooks.Put360File = [this](bool bo64) { return FLaunchFlow->Put360File(bo64); };
     // The tool's start may end in a message box, which belongs to the window's thread.
     hooks.FindAndStart360 = [this](bool bo64) {
@@ -291,21 +290,23 @@ TLaunchHooks TuClientApp::UpdateLaunchHooks() {
 
 void TuClientApp::LoadResolution() {
     const int components = FMainForm ? FMainForm->ComponentCount() : 0;
-    tarn::LoadResolution(components);
+    tarn::LoadResolution(components, FState.Display);
     if (!FMainForm)
         return;
     QStringList texts;
     for (std::string_view text : kResolutionTexts)
         texts << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    FMainForm->FillResolutionLists(texts, DisplayState().ResolutionIndex);
+    FMainForm->FillResolutionLists(texts, FState.Display.ResolutionIndex);
 }
 
 void TuClientApp::ResolutionComboboxChange(int index, const QString& text) {
-    tarn::ResolutionComboboxChange(index, text.toStdString());
+    tarn::ResolutionComboboxChange(index, text.toStdString(), FState.Display);
 }
 
-int TuClientApp::GetMaxClient() const {
-    return FServerInfo->FMaxClient;
+bool TuClientApp::WatchTimerTick() {
+    const bool room = FLaunchFlow->ReapEndedClients();
+    FServerSelection->ProbeIfPending();
+    return room;
 }
 
 void TuClientApp::LoadWebPage(const QString& address) {
@@ -408,7 +409,7 @@ void TuClientApp::OpenURL(const QString& address) {
 
 void TuClientApp::ShowGameSetting() {
     if (FMainForm && FMainForm->ShowGameSettingDialog())
-        SaveLocalSettings(ExecutableStructure().sTitle);
+        SaveLocalSettings(FState.Record.sTitle, FState.Display);
 }
 
 void TuClientApp::StartRepair() {
@@ -435,21 +436,6 @@ void TuClientApp::LoginQueryQQandWXUrl(int kind) {
 
 void TuClientApp::Start360() {
     FUpdateFlow->OpenDown(true);
-}
-
-std::vector<int64_t>& RunningClients() {
-    static std::vector<int64_t> clients;
-    return clients;
-}
-
-std::string& HomePath() {
-    static std::string home;
-    return home;
-}
-
-std::string& ClientFolder() {
-    static std::string folder;
-    return folder;
 }
 
 } // namespace tarn

@@ -3,6 +3,7 @@
 #include "app/AccountFlow.h"
 #include "app/Application.h"
 #include "app/LaunchFlow.h"
+#include "app/LauncherState.h"
 #include "app/ServerSelectionFlow.h"
 #include "app/UpdateFlow.h"
 #include "log/MessageType.h"
@@ -44,6 +45,9 @@ public:
     // Loads the settings and the configuration record of exePath (by default the running
     // executable) and creates the timers, all stopped.
     explicit TuClientApp(const std::string& exePath = {}, QObject* parent = nullptr);
+    // Starts from initial (what a branded build or a test brings); a record in the executable
+    // replaces initial's.
+    TuClientApp(const std::string& exePath, TLauncherState initial, QObject* parent = nullptr);
     ~TuClientApp() override; // saves the settings
 
     // IuApplication
@@ -72,9 +76,14 @@ public:
     void SetButtonsEnabled(bool enabled);
     void LoadResolution();
     void ResolutionComboboxChange(int index, const QString& text);
-    int GetMaxClient() const;
+    // The splash window's timer: reaps the game clients that have ended and performs a
+    // deferred server probe. True when a client ended and leaves room for another: the launcher
+    // shows itself again.
+    bool WatchTimerTick();
 
     void SetMainForm(IuMainWindow* mainForm) { FMainForm = mainForm; }
+    // What the launcher keeps for the whole run; the windows show it, the flows change it.
+    TLauncherState& State() { return FState; }
     // What the account dialogs call.
     virtual IuAccountRequests& AccountRequests();
     IuMainWindow* MainForm() const override { return FMainForm; }
@@ -151,6 +160,7 @@ private:
     void ProbeServerWhenIdle() override;
 
     std::string FExePath;
+    TLauncherState FState;
     bool FAtCheckVer = true;
     int FListRetryMs = 0;
     IuMainWindow* FMainForm = nullptr;

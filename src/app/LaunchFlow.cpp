@@ -1,9 +1,8 @@
 #include "app/LaunchFlow.h"
 
 #include "account/AccountSession.h"
-#include "app/LocalSettings.h"
+#include "app/LauncherState.h"
 #include "app/MainWindowPort.h"
-#include "app/ProcessState.h"
 #include "config/AppendedData.h"
 #include "config/Utf8Path.h"
 #include "launch/FirstAidKit.h"
@@ -35,8 +34,8 @@ bool FolderExists(const std::string& folder) {
 
 } // namespace
 
-TLaunchFlow::TLaunchFlow(IuLaunchHost& host, std::string exePath)
-    : FHost(host), FExePath(std::move(exePath)) {}
+TLaunchFlow::TLaunchFlow(IuLaunchHost& host, TLauncherState& state, std::string exePath)
+    : FHost(host), FState(state), FExePath(std::move(exePath)) {}
 
 void TLaunchFlow::ShowError(const QString& text, const QString& caption) {
     if (IuMainWindow* form = FHost.MainForm())
@@ -45,13 +44,13 @@ void TLaunchFlow::ShowError(const QString& text, const QString& caption) {
 
 void TLaunchFlow::SettleClientFolder() {
     FLauncher = DescribeRunningLauncher(FExePath);
-    const TExecutableStructure& record = ExecutableStructure();
-    FInsideClient =
-        IsClientFolder(FLauncher.FilePath, GameType()) && !RefusesSystemFolder(FLauncher.FilePath);
+    const TExecutableStructure& record = FState.Record;
+    FInsideClient = IsClientFolder(FLauncher.FilePath, FState.GameType) &&
+                    !RefusesSystemFolder(FLauncher.FilePath);
     if (FInsideClient) {
-        ClientFolder() = FLauncher.FilePath;
+        FState.ClientFolder = FLauncher.FilePath;
     } else {
-        std::string folder = ClientFolder();
+        std::string folder = FState.ClientFolder;
         ReadRegValue(kClientFolderKey, ClientFolderValueName(record.nGMChannel), folder);
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
@@ -59,13 +58,13 @@ void TLaunchFlow::SettleClientFolder() {
             folder = DefaultClientFolder(FLauncher.FilePath, record.nGMChannel);
             MakeAndRemember(folder);
         }
-        ClientFolder() = folder;
+        FState.ClientFolder = folder;
         InstallLauncherCopy(FExePath, folder + LauncherFileName(record.sAppName),
                             FLauncher.Version);
     }
-    LogFormat("ClientFolder %s", ClientFolder().c_str());
-    const std::string client(GameFamilyOf(GameType()).ClientExecutable);
-    if (RestoreClientExecutable(ClientFolder(), client))
+    LogFormat("ClientFolder %s", FState.ClientFolder.c_str());
+    const std::string client(GameFamilyOf(FState.GameType).ClientExecutable);
+    if (RestoreClientExecutable(FState.ClientFolder, client))
         LogFormat("restored %s", client.c_str());
 }
 
@@ -84,8 +83,7 @@ bool TLaunchFlow::RefusesSystemFolder(const std::string& folder) {
 void TLaunchFlow::MakeAndRemember(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(Utf8Path(folder), error);
-    if (!WriteRegValue(kClientFolderKey, ClientFolderValueName(ExecutableStructure().nGMChannel),
-                       folder))
+    if (!WriteRegValue(kClientFolderKey, ClientFolderValueName(FState.Record.nGMChannel), folder))
         LogFormat("client folder not remembered: %s", folder.c_str());
 }
 
@@ -93,23 +91,23 @@ void TLaunchFlow::ChooseClientFolder(const std::string& folder) {
     if (folder.empty())
         return;
     MakeAndRemember(folder);
-    ClientFolder() = folder;
+    FState.ClientFolder = folder;
     LogFormat("ClientFolder chosen %s", folder.c_str());
-    InstallLauncherCopy(FExePath, folder + LauncherFileName(ExecutableStructure().sAppName),
+    InstallLauncherCopy(FExePath, folder + LauncherFileName(FState.Record.sAppName),
                         GetFileVersionText(FExePath));
 }
 
 void TLaunchFlow::CreateLauncherDesktopEntry() {
-    const std::string appName = ExecutableStructure().sAppName;
+    const std::string appName = FState.Record.sAppName;
     const std::string desktop = DesktopFolder();
     if (desktop.empty() ||
-        !CreateDesktopEntry(desktop, ClientFolder() + LauncherFileName(appName), appName))
+        !CreateDesktopEntry(desktop, FState.ClientFolder + LauncherFileName(appName), appName))
         LogFormat("no desktop entry in %s", desktop.c_str());
 }
 
 TGameStartParams TLaunchFlow::CurrentStartParams() {
-    const TSelectedServer& server = SelectedServer();
-    const TDisplayState& display = DisplayState();
+    const TSelectedServer& server = FState.Server;
+    const TDisplayState& display = FState.Display;
     const TServerInfo& info = FHost.ServerInfo();
     TGameStartParams params;
     params.ServerName = server.SelectedServerName;
@@ -132,21 +130,21 @@ TGameStartParams TLaunchFlow::CurrentStartParams() {
 
 TGameEnv TLaunchFlow::CurrentGameEnv() {
     TGameEnv env;
-    env.Record = ExecutableStructure();
-    env.Session = AccountSession();
-    env.ResolutionText = DisplayState().ResolutionText;
-    env.ServerId = DisplayState().SelectedServerId;
-    env.Values = LaunchValues();
+    env.Record = FState.Record;
+    env.Session = FState.Session;
+    env.ResolutionText = FState.Display.ResolutionText;
+    env.ServerId = FState.Display.SelectedServerId;
+    env.Values = FState.LaunchValues;
     return env;
 }
 
 void TLaunchFlow::StartGame() {
-    TAccountSession& session = AccountSession();
+    TAccountSession& session = FState.Session;
     if (session.user_id.empty()) {
         IuMainWindow* form = FHost.MainForm();
         const QString account = form ? form->AccountText() : QString();
         const QString password = form ? form->PasswordText() : QString();
-        DisplayState().RememberedAccount = account.toStdString();
+        FState.Display.RememberedAccount = account.toStdString();
         session.password = password.toStdString();
         if (account.isEmpty())
             ShowError(QStringLiteral("用户名不能为空！"));
@@ -156,12 +154,12 @@ void TLaunchFlow::StartGame() {
             FHost.LoginParam(account, password);
         return;
     }
-    if (DisplayState().SelectedServerId == 0) {
+    if (FState.Display.SelectedServerId == 0) {
         ShowError(QStringLiteral("请先选择游戏区！"));
         return;
     }
-    const std::string name(GameFamilyOf(GameType()).ClientExecutable);
-    const std::string client = ClientFolder() + name;
+    const std::string name(GameFamilyOf(FState.GameType).ClientExecutable);
+    const std::string client = FState.ClientFolder + name;
     std::error_code error;
     if (!std::filesystem::exists(Utf8Path(client), error)) {
         FHost.Print(
@@ -169,13 +167,13 @@ void TLaunchFlow::StartGame() {
             QStringLiteral("客户端文件“%1”不存在，无法启动游戏").arg(QString::fromStdString(name)));
         return;
     }
-    if (static_cast<int64_t>(RunningClients().size()) >= FHost.ServerInfo().MaxClient()) {
+    if (static_cast<int64_t>(FState.RunningClients.size()) >= FHost.ServerInfo().MaxClient()) {
         ShowError(QStringLiteral("不可打开更多的客户端！"));
         return;
     }
     const TGameStartParams params = CurrentStartParams();
     std::string why;
-    if (!WriteGameEnv(CurrentGameEnv(), GameEnvPath(ClientFolder(), GameType()), &why)) {
+    if (!WriteGameEnv(CurrentGameEnv(), GameEnvPath(FState.ClientFolder, FState.GameType), &why)) {
         LogFormat("WriteGameEnv: %s", why.c_str());
         ShowError(QString::fromStdString(why), FHost.GetTitle());
         return;
@@ -187,7 +185,7 @@ void TLaunchFlow::StartGame() {
     if (ProgramKindOf(client) == TProgramKind::pkNative)
         MakeExecutable(client);
     const TStartedProcess started =
-        StartProcess({client, {EncodeStartArgument(params)}, ClientFolder()});
+        StartProcess({client, {EncodeStartArgument(params)}, FState.ClientFolder});
     if (started.Pid > 0) {
         LogFormat("started %s, process %lld", client.c_str(), static_cast<long long>(started.Pid));
         FHost.ExitLauncher();
@@ -200,6 +198,18 @@ void TLaunchFlow::StartGame() {
         return;
     }
     FHost.Print(TMessageType::mtError, QStringLiteral("游戏启动失败.Error:%1").arg(started.Error));
+}
+
+bool TLaunchFlow::ReapEndedClients() {
+    std::vector<int64_t>& clients = FState.RunningClients;
+    bool room = false;
+    for (size_t i = clients.size(); i-- > 0;) {
+        if (ProcessStillRunning(clients[i]))
+            continue;
+        clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+        room = room || clients.size() < FHost.ServerInfo().MaxClient();
+    }
+    return room;
 }
 
 bool TLaunchFlow::Put360File(bool bo64) {

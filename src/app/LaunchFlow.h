@@ -10,6 +10,7 @@ namespace tarn {
 
 class TServerInfo;
 struct TGameEnv;
+struct TLauncherState;
 struct TGameStartParams;
 
 // What the launch flow needs of the application besides the status line and the window.
@@ -28,7 +29,7 @@ public:
 // the first-aid kit. Owned by the application object, used on its thread.
 class TLaunchFlow {
 public:
-    TLaunchFlow(IuLaunchHost& host, std::string exePath);
+    TLaunchFlow(IuLaunchHost& host, TLauncherState& state, std::string exePath);
 
     // Start-up pass: the client folder (own folder, remembered folder or a new one), the
     // launcher copy in it and the client executable.
@@ -41,6 +42,9 @@ public:
     void ChooseClientFolder(const std::string& folder);
 
     void StartGame();
+    // Forgets the started game clients that have ended; true when one did and fewer than the
+    // most clients run now.
+    bool ReapEndedClients();
     bool Put360File(bool bo64);
     void FindAndStart360(bool bo64);
 
@@ -57,6 +61,7 @@ private:
     TGameEnv CurrentGameEnv();
 
     IuLaunchHost& FHost;
+    TLauncherState& FState;
     std::string FExePath;
     TLauncherFileInfo FLauncher;
     bool FInsideClient = false;

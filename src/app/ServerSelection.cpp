@@ -1,6 +1,6 @@
-// Choosing a server and probing its login gate.
+// Choosing a server: the tree and combobox choices and the list they show.
 
-#include "app/LocalSettings.h"
+#include "app/LauncherState.h"
 #include "app/MainWindowPort.h"
 #include "app/ServerListView.h"
 #include "app/ServerSelectionFlow.h"
@@ -21,17 +21,6 @@ bool IsConnectable(const TServerItem* item) {
 }
 
 } // namespace
-
-TServerSelectionFlow::TServerSelectionFlow(IuServerSelectionHost& host, QObject* parent)
-    : QObject(parent), FHost(host), FClientSocket(new QTcpSocket(this)) {
-    connect(FClientSocket, &QTcpSocket::connected, this,
-            &TServerSelectionFlow::ClientSocketConnect);
-    connect(FClientSocket, &QTcpSocket::disconnected, this,
-            &TServerSelectionFlow::ClientSocketDisconnect);
-    connect(FClientSocket, &QTcpSocket::errorOccurred, this,
-            &TServerSelectionFlow::ClientSocketError);
-    connect(FClientSocket, &QTcpSocket::readyRead, this, &TServerSelectionFlow::ClientSocketRead);
-}
 
 void TServerSelectionFlow::SetButtonsEnabled(bool enabled) {
     if (IuMainWindow* window = FHost.MainForm())
@@ -100,70 +89,10 @@ void TServerSelectionFlow::ServerComboboxChange(int serverIndex) {
     OpenGateConnection(*item, address);
 }
 
-void TServerSelectionFlow::OpenGateConnection(TServerItem& item, const std::string& address) {
-    item.FActive = true;
-    TSelectedServer& selected = SelectedServer();
-    selected.SelectedServerName = item.DisplayName();
-    selected.SelectedServerKey = item.Key();
-    if (!item.Key().empty())
-        ApplyServerKey(FMessageCoder, item.Key());
-    selected.SelectedServerAddress = address;
-    selected.SelectedServerPort = item.Port();
-
-    FTryConnecting = true;
-    FConnected = false;
-    FClientSocket->abort();
-    FNeedTokenID = true;
-    FHost.Print(TMessageType::mtWaringin, QStringLiteral("正在连接服务器"));
-    FClientSocket->connectToHost(QString::fromStdString(address),
-                                 static_cast<quint16>(item.Port()));
-    if (auto id = DecimalInteger(item.Srvid()))
-        DisplayState().SelectedServerId = *id;
-}
-
-void TServerSelectionFlow::ClientSocketConnect() {
-    FConnected = true;
-    FTryConnecting = false;
-    FHost.Print(TMessageType::mtNormal, QStringLiteral("服务器状态良好"));
-    SetButtonsEnabled(true);
-}
-
-void TServerSelectionFlow::ClientSocketDisconnect() {
-    FHost.Print(TMessageType::mtError,
-                FConnected ? QStringLiteral("服务器连接断开") : QStringLiteral("服务器已关闭"));
-    FConnected = false;
-    FTryConnecting = false;
-    FNeedTokenID = true;
-    SetButtonsEnabled(false);
-}
-
-void TServerSelectionFlow::ClientSocketError(QAbstractSocket::SocketError error) {
-    FTryConnecting = false;
-    // A peer that closes an open connection is a disconnect, reported as such.
-    if (error == QAbstractSocket::RemoteHostClosedError)
-        return;
-    const bool unreachable = error == QAbstractSocket::ConnectionRefusedError ||
-                             error == QAbstractSocket::SocketTimeoutError ||
-                             error == QAbstractSocket::HostNotFoundError;
-    FHost.Print(TMessageType::mtError,
-                unreachable ? QStringLiteral("无法连接服务器") : QStringLiteral("服务器连接异常"));
-    SetButtonsEnabled(false);
-}
-
 void TServerSelectionFlow::ConnectSelectedServer() {
     if (IuMainWindow* window = FHost.MainForm())
         if (const std::optional<int> node = window->SelectedServerNode())
             ConnectServer(true, *node);
-}
-
-void TServerSelectionFlow::ProbeWhenIdle() {
-    if (!FConnected && !FTryConnecting)
-        AutoConnectPending = true;
-}
-
-void TServerSelectionFlow::CloseGate() {
-    if (FClientSocket->state() == QAbstractSocket::ConnectedState)
-        FClientSocket->close();
 }
 
 void TServerSelectionFlow::ShowServerList() {
@@ -171,7 +100,7 @@ void TServerSelectionFlow::ShowServerList() {
     if (!window)
         return;
     TServerListView view =
-        ServerListView(FHost.ServerInfo().ServerList(), DisplayState().SelectedServerId);
+        ServerListView(FHost.ServerInfo().ServerList(), FState.Display.SelectedServerId);
     window->FillServerComboboxes(view.Nodes);
     if (!window->HasServerTree())
         return;

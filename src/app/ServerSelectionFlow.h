@@ -14,6 +14,7 @@ class QTcpSocket;
 namespace tarn {
 
 class TServerInfo;
+struct TLauncherState;
 struct TServerItem;
 
 // What the server selection needs of the application besides the status line and the window.
@@ -30,7 +31,7 @@ public:
 // the application object, used on its thread.
 class TServerSelectionFlow : public QObject {
 public:
-    TServerSelectionFlow(IuServerSelectionHost& host, QObject* parent);
+    TServerSelectionFlow(IuServerSelectionHost& host, TLauncherState& state, QObject* parent);
 
     void TreeMouseDown(bool onNode, int serverIndex);
     void ConnectServer(bool onNode, int serverIndex);
@@ -41,6 +42,8 @@ public:
     void ConnectSelectedServer();
     // Asks for a deferred probe unless a connection stands or is being made.
     void ProbeWhenIdle();
+    // Performs a deferred probe that was asked for.
+    void ProbeIfPending();
     // The launcher ends: a standing connection is closed first.
     void CloseGate();
 
@@ -48,8 +51,8 @@ public:
     bool Connected() const { return FConnected; }
     bool TryConnecting() const { return FTryConnecting; }
 
-    // Set when the selected server should be probed once the window runs; the application
-    // performs it on the splash window's tick.
+    // Set when the selected server should be probed once the window runs; ProbeIfPending,
+    // on the splash window's tick, performs it.
     bool AutoConnectPending = false;
 
 private:
@@ -67,6 +70,7 @@ private:
     void HandleGateMessage(const std::string& message);
 
     IuServerSelectionHost& FHost;
+    TLauncherState& FState;
     QTcpSocket* FClientSocket;
     bool FTryConnecting = false;
     bool FConnected = false;

@@ -1,7 +1,7 @@
 #include "app/UpdateFlow.h"
 
+#include "app/LauncherState.h"
 #include "app/MainWindowPort.h"
-#include "app/ProcessState.h"
 #include "config/AppendedData.h"
 #include "config/Utf8Path.h"
 #include "launch/GameFamily.h"
@@ -21,18 +21,19 @@ namespace {
 constexpr int kMirrorMs = 30;
 
 // The client the player can start, whatever an update pass left undone.
-bool ClientExecutablePresent() {
-    const std::string folder = ClientFolder();
+bool ClientExecutablePresent(const TLauncherState& state) {
+    const std::string& folder = state.ClientFolder;
     std::error_code error;
     return !folder.empty() &&
            std::filesystem::is_regular_file(
-               Utf8Path(folder + std::string(GameFamilyOf(GameType()).ClientExecutable)), error);
+               Utf8Path(folder + std::string(GameFamilyOf(state.GameType).ClientExecutable)),
+               error);
 }
 
 } // namespace
 
-TUpdateFlow::TUpdateFlow(IuUpdateHost& host, QObject* parent)
-    : QObject(parent), FHost(host), FTimer(new QTimer(this)) {
+TUpdateFlow::TUpdateFlow(IuUpdateHost& host, const TLauncherState& state, QObject* parent)
+    : QObject(parent), FHost(host), FState(state), FTimer(new QTimer(this)) {
     FTimer->setInterval(kMirrorMs);
     connect(FTimer, &QTimer::timeout, this, &TUpdateFlow::DoTimer);
     FClock.start();
@@ -65,14 +66,14 @@ void TUpdateFlow::OnUi(std::function<void()> step) {
 TDownEnvironment TUpdateFlow::Environment() const {
     const TServerInfo& info = FHost.ServerInfo();
     TDownEnvironment environment;
-    environment.ClientFolder = ClientFolder();
-    environment.LauncherFolder = HomePath();
-    environment.Morrow = GameType() == kMorrowGameType;
+    environment.ClientFolder = FState.ClientFolder;
+    environment.LauncherFolder = FState.HomePath;
+    environment.Morrow = FState.GameType == kMorrowGameType;
     environment.WinURL = info.Modinfo().WinUrl();
     environment.ResVer = info.Modinfo().Ver();
-    environment.AppName = ExecutableStructure().sAppName;
-    environment.GMChannel = ExecutableStructure().nGMChannel;
-    environment.GMNum = ExecutableStructure().nGMNum;
+    environment.AppName = FState.Record.sAppName;
+    environment.GMChannel = FState.Record.nGMChannel;
+    environment.GMNum = FState.Record.nGMNum;
     environment.Win64 = sizeof(void*) == 8;
     environment.EnvFilePath = FHooks.EnvFilePath;
     environment.Put360File = FHooks.Put360File;
@@ -90,7 +91,7 @@ void TUpdateFlow::OpenDown(bool bo360) {
     FMaxBar = window && window->HasAllProgressBar();
     if (FWorker)
         return;
-    if (ClientFolder().empty() && !bo360) {
+    if (FState.ClientFolder.empty() && !bo360) {
         LogText("client-package pass skipped: no client folder");
         if (window)
             window->SetServerTreeEnabled(true);
@@ -150,7 +151,7 @@ void TUpdateFlow::FinishPass() {
     // beside the status line the probe takes over. Without a client the status line keeps
     // saying why; choosing a server still probes it.
     const bool failed = FShared.PassFailed;
-    if (failed && !ClientExecutablePresent())
+    if (failed && !ClientExecutablePresent(FState))
         return;
     if (failed && window) {
         const std::string why = FShared.GetStatusText();
@@ -193,7 +194,7 @@ void TUpdateFlow::UpdateMySelf(std::function<void(bool replaced)> done) {
     std::shared_ptr<TServerInfo> info = UpdateSnapshot(FHost.ServerInfo());
     TSelfUpdateEnvironment environment;
     environment.ExePath = RunningExecutablePath();
-    environment.HomePath = HomePath();
+    environment.HomePath = FState.HomePath;
     environment.PrintNormal = [this](const std::string& text) {
         FHost.Print(TMessageType::mtNormal, QString::fromStdString(text));
     };
@@ -262,7 +263,7 @@ void TUpdateFlow::RunManagerPass(TutDownType type) {
             });
         };
         TUpdateManager manager(*info);
-        manager.FHomePath = HomePath();
+        manager.FHomePath = FState.HomePath;
         manager.FStopped = [this] { return FClosing.load(); };
         manager.FOnFileBegin = [current] { current(100, 0); };
         manager.FOnFileEnd = [current, stepAll] {

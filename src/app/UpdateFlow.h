@@ -19,6 +19,7 @@
 namespace tarn {
 
 class TServerInfo;
+struct TLauncherState;
 struct TUpdateItem;
 
 // What the update flow needs of the application besides the status line and the window.
@@ -52,7 +53,7 @@ struct TLaunchHooks {
 class TUpdateFlow : public QObject {
     Q_OBJECT
 public:
-    explicit TUpdateFlow(IuUpdateHost& host, QObject* parent = nullptr);
+    TUpdateFlow(IuUpdateHost& host, const TLauncherState& state, QObject* parent = nullptr);
     ~TUpdateFlow() override;
 
     void SetLaunchHooks(TLaunchHooks hooks) { FHooks = std::move(hooks); }
@@ -85,6 +86,7 @@ private:
     void OnUi(std::function<void()> step);
 
     IuUpdateHost& FHost;
+    const TLauncherState& FState;
     TLaunchHooks FHooks;
 
     // The download worker and its mirror.

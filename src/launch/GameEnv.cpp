@@ -82,11 +82,6 @@ std::string ResolutionMember(std::string text) {
 
 } // namespace
 
-TLaunchValues& LaunchValues() {
-    static TLaunchValues values;
-    return values;
-}
-
 std::string GameEnvText(const TGameEnv& env) {
     const TExecutableStructure& record = env.Record;
     const TAccountSession& session = env.Session;

@@ -5,7 +5,7 @@
 // and a later pass against a healthy host installs the served bytes.
 
 #include "app/ClientApp.h"
-#include "app/ProcessState.h"
+#include "app/LauncherState.h"
 #include "app/UpdateFlow.h"
 #include "opsim/OpsimProcess.h"
 #include "ui/MainForm.h"
@@ -51,12 +51,10 @@ protected:
     void SetUp() override {
         fs::create_directories(FClient);
         WriteFile(FSentinel, "original");
-        ClientFolder() = FClient + "/";
     }
     void TearDown() override {
         Close();
         FOpsim.reset();
-        ClientFolder().clear();
     }
 
     // Starts the download host on a scenario and the launcher beside it. The host always
@@ -69,6 +67,7 @@ protected:
         scenario["downloads"]["/client/mod_brisk_patch.zip"] = {{"file", FSite + "/patch.zip"}};
         FOpsim = std::make_unique<test::TOpsimProcess>(scenario);
         FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
+        FApp->State().ClientFolder = FClient + "/";
         FApp->ServerInfo().Modinfo().ModeItemAray.winURL = FOpsim->Origin() + "/client/";
         FForm = std::make_unique<TMainForm>(*FApp, nullptr);
         FForm->LoadFromComponentStream(test::ProgressWindowStream());
@@ -249,9 +248,8 @@ TEST_F(DownloadFaultTest, AnEscapingRarUpdateLeavesTheSentinelAlone) {
     WriteFile(FSite + "/evil.rar", rar);
     Serve({{"files", {{"/updates/evil.rar", {{"file", FSite + "/evil.rar"}}}}}});
 
-    const std::string savedHome = HomePath();
     const char* savedTemp = std::getenv("TMPDIR");
-    HomePath() = launcher;
+    FApp->State().HomePath = launcher;
     setenv("TMPDIR", temp.c_str(), 1);
     TUpdateItem& item = FApp->ServerInfo().FUpdateItems.Add();
     item.FUrl = FOpsim->Origin() + "/updates/evil.rar";
@@ -264,7 +262,6 @@ TEST_F(DownloadFaultTest, AnEscapingRarUpdateLeavesTheSentinelAlone) {
     FApp->UpdateFlow().UpdateSysFiles();
     const bool ended =
         QTest::qWaitFor([&] { return shown.contains("关键更新已完成,可以进入游戏了"); }, 10000);
-    HomePath() = savedHome;
     savedTemp ? setenv("TMPDIR", savedTemp, 1) : unsetenv("TMPDIR");
 
     ASSERT_TRUE(ended) << shown.join("\n").toStdString();

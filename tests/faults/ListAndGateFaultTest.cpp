@@ -112,7 +112,8 @@ TEST(ListFaultTest, ListServiceDownFallsBackToTheBackupsAndThenTheCache) {
          {toBackup1, toBackup2, "无法获取服务器列表...", "获取登陆器列表失败...",
           "更新登陆器列表完成..."}},
     };
-    ExecutableStructure().sTitle = kTitle;
+    TLauncherState titled;
+    titled.Record.sTitle = kTitle;
     std::remove(ServerListCachePath(kTitle).c_str());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -136,7 +137,7 @@ TEST(ListFaultTest, ListServiceDownFallsBackToTheBackupsAndThenTheCache) {
               {"/gsl/main/b2/gsl/auth/server_list_auth",
                {{"document", ServerList("二号备服")}}}}}});
 
-        TuClientApp app("/nonexistent/launcher");
+        TuClientApp app("/nonexistent/launcher", titled);
         TMainForm form(app, nullptr);
         form.LoadFromComponentStream(skin::WriteComponentStream(
             Component("TMainForm", "MainForm", {},
@@ -166,7 +167,6 @@ TEST(ListFaultTest, ListServiceDownFallsBackToTheBackupsAndThenTheCache) {
         EXPECT_TRUE(server.startsWith(c.Server)) << server.toStdString();
     }
     std::remove(ServerListCachePath(kTitle).c_str());
-    ExecutableStructure() = {};
 }
 
 // A gate that refuses connections and one that hangs up at once each end the probe with their

@@ -58,7 +58,6 @@ public:
 class ServerSelection : public ::testing::Test {
 protected:
     void SetUp() override {
-        DisplayState() = {};
         FForm.LoadFromComponentStream(skin::WriteComponentStream(
             Component("TMainForm", "MainForm", {},
                       {Component("TuTreeView", "tree"), Component("TuInfLable", "info"),
@@ -91,7 +90,7 @@ TEST_F(ServerSelection, TreeShowsGroupsAndSelectsTheSavedServer) {
     AddServer("电信一区", "二服", 7002, "7").FState = 2;
     AddServer("联通二区", "三服", 7003, "7");
     AddServer("电信一区", "四服", 7004, "9");
-    DisplayState().SelectedServerId = 7;
+    FApp.State().Display.SelectedServerId = 7;
     FApp.LoadGameList();
 
     auto* tree = FForm.findChild<TuTreeView*>("tree");
@@ -105,7 +104,7 @@ TEST_F(ServerSelection, TreeShowsGroupsAndSelectsTheSavedServer) {
     EXPECT_TRUE(FApp.ServerSelection().AutoConnectPending);
     EXPECT_FALSE(StartEnabled());
 
-    DisplayState().SelectedServerId = 0;
+    FApp.State().Display.SelectedServerId = 0;
     FApp.LoadGameList();
     EXPECT_EQ(tree->currentIndex().data().toString(), "一服"); // none saved: the first server
 }
@@ -136,7 +135,7 @@ TEST_F(ServerSelection, HandshakeEnablesTheButtonsAndAGroupPressKeepsTheConnecti
     EXPECT_EQ(Status(), "正在连接服务器");
     ASSERT_TRUE(WaitForStatus("服务器状态良好"));
     EXPECT_TRUE(StartEnabled());
-    EXPECT_EQ(DisplayState().SelectedServerId, 12);
+    EXPECT_EQ(FApp.State().Display.SelectedServerId, 12);
     // The launcher answers the token in a frame with the digit 0.
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Received.size() > 2; }, 5000));
     EXPECT_EQ(gate.Received.substr(0, 2), "#0");

@@ -5,7 +5,7 @@
 
 #include "SkinTestSupport.h"
 #include "app/ClientApp.h"
-#include "app/ProcessState.h"
+#include "app/LauncherState.h"
 #include "config/AppendedData.h"
 #include "opsim/OpsimProcess.h"
 #include "ui/MainForm.h"
@@ -42,16 +42,13 @@ protected:
             {"downloads",
              {{"/client/mod_brisk.zip", {{"file", FSite / "full.zip"}, {"rateBytes", 700000}}},
               {"/client/mod_brisk_patch.zip", {{"file", FSite / "patch.zip"}}}}}});
-        ClientFolder() = FClient.Path().string() + "/";
         Open();
     }
-    void TearDown() override {
-        Close();
-        ClientFolder().clear();
-    }
+    void TearDown() override { Close(); }
 
     void Open() {
         FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
+        FApp->State().ClientFolder = FClient.Path().string() + "/";
         FApp->ServerInfo().Modinfo().ModeItemAray.winURL =
             "http://127.0.0.1:" + std::to_string(FOpsim->HttpPort()) + "/client/";
         FForm = std::make_unique<TMainForm>(*FApp, nullptr);
@@ -105,6 +102,7 @@ TEST_F(UpdateFlowTest, ClosingMidTransferLeavesAPartialFileThatTheNextStartResum
 TEST_F(UpdateFlowTest, AFailedPassWithAClientProbesAndKeepsTheReasonInView) {
     Close();
     FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
+    FApp->State().ClientFolder = FClient.Path().string() + "/";
     // The host has no version file.
     FApp->ServerInfo().Modinfo().ModeItemAray.winURL = FOpsim->Origin() + "/nothing/";
     FForm = std::make_unique<TMainForm>(*FApp, nullptr);
