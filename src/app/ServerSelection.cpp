@@ -4,10 +4,8 @@
 #include "app/MainWindowPort.h"
 #include "app/ServerListView.h"
 #include "app/ServerSelectionFlow.h"
-#include "log/LogText.h"
 #include "platform/HostAddress.h"
 #include "platform/TickCount.h"
-#include "serverlist/JsonRead.h"
 #include "serverlist/ServerInfo.h"
 
 #include <QHostAddress>
