@@ -4,11 +4,6 @@
 
 namespace tarn {
 
-TAccountSession& AccountSession() {
-    static TAccountSession session;
-    return session;
-}
-
 void ClearLoginState(TAccountSession& session) {
     TAccountSession fresh;
     fresh.account = std::move(session.account);
@@ -24,11 +19,6 @@ void ClearLoginState(TAccountSession& session) {
     fresh.promotion_id = std::move(session.promotion_id);
     fresh.promotion_type = std::move(session.promotion_type);
     session = std::move(fresh);
-}
-
-TRequestEnvironment& RequestEnvironment() {
-    static TRequestEnvironment environment;
-    return environment;
 }
 
 } // namespace tarn

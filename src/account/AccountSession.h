@@ -46,8 +46,4 @@ struct TRequestEnvironment {
     std::string device_id;
 };
 
-// The process-wide instances.
-TAccountSession& AccountSession();
-TRequestEnvironment& RequestEnvironment();
-
 } // namespace tarn

@@ -5,8 +5,9 @@
 #include "account/DeviceIdentity.h"
 #include "account/LoginReply.h"
 #include "account/ReplyCheck.h"
-#include "app/ClientApp.h"
-#include "app/LocalSettings.h"
+#include "account/SmallInfo.h"
+#include "app/FlowScopes.h"
+#include "app/LauncherState.h"
 #include "app/MainWindowPort.h"
 #include "config/AppendedData.h"
 #include "config/TarnSettings.h"
@@ -15,9 +16,8 @@
 #include "platform/DeviceInfo.h"
 #include "platform/TickCount.h"
 
-#include <QCursor>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QTimer>
 #include <atomic>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -25,61 +25,38 @@
 namespace tarn {
 namespace {
 
+constexpr int kCountdownTickMs = 1000;
+constexpr int kScanPollMs = 3000;
 constexpr uint32_t kPhoneCountdownMs = 60000;
 constexpr uint32_t kScanLoginLimitMs = 60000;
 constexpr int kLoginCodeType = 5;
 const char* const kIncompleteLogin = "登录失败，服务器返回的登录信息不完整";
 
-// Counts something of the flow as open for as long as it lives.
-class TBusyScope {
-public:
-    explicit TBusyScope(int& busy) : FBusy(busy) { ++FBusy; }
-    ~TBusyScope() { --FBusy; }
-    TBusyScope(const TBusyScope&) = delete;
-    TBusyScope& operator=(const TBusyScope&) = delete;
-
-private:
-    int& FBusy;
-};
-
-// The wait cursor over every window of a GUI run.
-class TWaitCursor {
-public:
-    TWaitCursor() : FGui(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (FGui)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~TWaitCursor() {
-        if (FGui)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-    bool FGui;
-};
-
 } // namespace
 
-TAccountFlow::TAccountFlow(TuClientApp& app)
-    : QObject(&app), FApp(app), FTick([] { return static_cast<uint32_t>(TickCountMs()); }) {
+TAccountFlow::TAccountFlow(IuAccountHost& host, TLauncherState& state, QObject* parent)
+    : QObject(parent), FMiniTimer(new QTimer(this)), FTimerQuyery(new QTimer(this)), FHost(host),
+      FState(state), FTick([] { return static_cast<uint32_t>(TickCountMs()); }) {
+    FMiniTimer->setInterval(kCountdownTickMs);
+    FTimerQuyery->setInterval(kScanPollMs);
+    connect(FMiniTimer, &QTimer::timeout, this, &TAccountFlow::PhoneCountdown);
+    connect(FTimerQuyery, &QTimer::timeout, this, &TAccountFlow::ScanLoginPoll);
     // Reading the machine takes a few milliseconds, so it is done here, once, on this thread.
-    TRequestEnvironment& environment = RequestEnvironment();
+    TRequestEnvironment& environment = FState.Request;
     environment.os = GetOSName();
     environment.device_id = MakeDeviceId();
 }
 
 TFieldSource TAccountFlow::FieldSource() const {
-    TRequestEnvironment& environment = RequestEnvironment();
-    environment.width = DisplayState().ResolutionWidth;
-    environment.height = DisplayState().ResolutionHeight;
-    return TFieldSource{ExecutableStructure(), DisplayState().SelectedServerId, environment,
-                        AccountSession()};
+    TRequestEnvironment& environment = FState.Request;
+    environment.width = FState.Display.ResolutionWidth;
+    environment.height = FState.Display.ResolutionHeight;
+    return TFieldSource{FState.Record, FState.Display.SelectedServerId, environment,
+                        FState.Session};
 }
 
 void TAccountFlow::ShowError(const std::string& text) {
-    if (IuMainWindow* window = FApp.MainForm()) {
+    if (IuMainWindow* window = FHost.MainForm()) {
         TBusyScope open(FBusy);
         window->ShowMessageBox(QString::fromStdString(text), QStringLiteral("提示"),
                                TBoxIcon::biError);
@@ -100,15 +77,15 @@ THttpResponse TAccountFlow::PostBesideWindow(const std::string& url, const TEntr
         replied = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    if (!FApp.Closing()) {
+    if (!FHost.Closing()) {
         TWaitCursor wait;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     // The loop ends before the reply only when the application quits (a signal, the close
     // button, the last window closed): the request is given up and the launcher is closing.
     if (!replied)
-        FApp.BeginClosing();
-    abandoned = FApp.Closing();
+        FHost.BeginClosing();
+    abandoned = FHost.Closing();
     worker.join();
     return response;
 }
@@ -119,13 +96,13 @@ bool TAccountFlow::SendPost(const TAccountRequest& request, const std::string& a
     LogText(SendLogLine(request.Signed));
     const THttpResponse response =
         PostBesideWindow(AccountBaseAddress() + request.Path, request.Signed);
-    if (FApp.Closing()) {
+    if (FHost.Closing()) {
         // The player has closed the launcher: what the reply would start must not happen.
         LogFormat("closing: %s not acted on", request.Path.c_str());
         return false;
     }
     LogText(ReplyLogLine(response.Ok ? ReplyText(response) : response.Error));
-    const TReplyOutcome outcome = CheckReply(response, aError, AccountSession());
+    const TReplyOutcome outcome = CheckReply(response, aError, FState.Session);
     if (outcome.ShowMessage)
         ShowError(outcome.Message);
     resultStr = outcome.ResultStr;
@@ -135,7 +112,7 @@ bool TAccountFlow::SendPost(const TAccountRequest& request, const std::string& a
 void TAccountFlow::LoginParam(const QString& account, const QString& password) {
     LogFormat("登录游戏 %s %s", account.toStdString().c_str(),
               MaskSecret(password.toStdString()).c_str());
-    TAccountSession& session = AccountSession();
+    TAccountSession& session = FState.Session;
     session.account = account.toStdString();
     session.password = password.toStdString();
     const TAccountRequest request = LoginRequest(FieldSource(), account.toStdString(),
@@ -146,23 +123,23 @@ void TAccountFlow::LoginParam(const QString& account, const QString& password) {
 }
 
 void TAccountFlow::LoginParamReturn(const QString& account, const std::string& st) {
-    TAccountSession& session = AccountSession();
+    TAccountSession& session = FState.Session;
     CarryOut(ApplyLoginReply(account.toStdString(), st, session));
 }
 
 void TAccountFlow::SetLoginPasswd() {
-    IuMainWindow* window = FApp.MainForm();
+    IuMainWindow* window = FHost.MainForm();
     if (!window)
         return;
     const std::optional<bool> checked = window->LoginExchangeChecked();
     if (!checked)
         return;
-    AccountSession().password_mode = *checked;
+    FState.Session.password_mode = *checked;
     window->ShowPhoneButton(!*checked);
 }
 
 void TAccountFlow::PhoneLbMouseDown() {
-    if (IuMainWindow* window = FApp.MainForm())
+    if (IuMainWindow* window = FHost.MainForm())
         PhoneCodeParam(kLoginCodeType, window->AccountText());
 }
 
@@ -173,27 +150,27 @@ bool TAccountFlow::PhoneCodeParam(int nType, const QString& phoneNumber) {
     std::string result;
     if (!SendPost(request, "手机验证码", result))
         return false;
-    ApplyPhoneCodeReply(nType, result, AccountSession());
-    IuMainWindow* window = FApp.MainForm();
+    ApplyPhoneCodeReply(nType, result, FState.Session);
+    IuMainWindow* window = FHost.MainForm();
     if (nType == kLoginCodeType && window && window->HasPhoneButton()) {
         window->SetPhoneButton(QStringLiteral("60"), false);
-        FApp.PhoneTickCount = FTick() + kPhoneCountdownMs;
-        FApp.FMiniTimer->start();
+        PhoneTickCount = FTick() + kPhoneCountdownMs;
+        FMiniTimer->start();
     }
     return true;
 }
 
 void TAccountFlow::PhoneCountdown() {
-    IuMainWindow* window = FApp.MainForm();
+    IuMainWindow* window = FHost.MainForm();
     if (!window)
         return;
     // Unsigned difference, so the countdown survives the tick counter wrapping.
-    const int32_t left = static_cast<int32_t>(FApp.PhoneTickCount - FTick());
+    const int32_t left = static_cast<int32_t>(PhoneTickCount - FTick());
     if (left > 0) {
         window->SetPhoneButton(QString::number(left / 1000) + QStringLiteral("秒后"), false);
         return;
     }
-    FApp.FMiniTimer->stop();
+    FMiniTimer->stop();
     window->SetPhoneButton(window->PhoneButtonHint(), true);
 }
 
@@ -210,7 +187,7 @@ bool TAccountFlow::ChangePasswdParam(const QString& sAccount, const QString& sPa
 }
 
 bool TAccountFlow::RealNameParam(const QString& cardName, const QString& cardId) {
-    LogFormat("实名认证 %s", AccountSession().small_id.c_str());
+    LogFormat("实名认证 %s", FState.Session.small_id.c_str());
     const TAccountRequest request =
         RealNameRequest(FieldSource(), cardName.toStdString(), cardId.toStdString(),
                         GetDeviceName(), GetEquipmentNum(), settings::kAccountSignKey);
@@ -230,15 +207,27 @@ void TAccountFlow::SendGetBackPassWord(const QString&, const QString&, const QSt
     // The service offers no password recovery.
 }
 
+void TAccountFlow::SelectSmallAccount(const TSmallInfo& entry) {
+    TAccountSession& session = FState.Session;
+    session.small_username = entry.username;
+    session.small_id = entry.smallId;
+    session.small_token = entry.stk;
+}
+
 void TAccountFlow::StartGame() {
+    // The sub-account logs in with its own token when the reply gave it one.
+    TAccountSession& session = FState.Session;
+    session.user_id = session.small_id;
+    if (!session.small_token.empty())
+        session.token = session.small_token;
     StartLoggedInGame();
 }
 
 bool TAccountFlow::RequireUser() {
-    if (!AccountSession().user_id.empty())
+    if (!FState.Session.user_id.empty())
         return true;
     LogText("login reply without user_id; the login ends");
-    FApp.FTimerQuyery->stop();
+    FTimerQuyery->stop();
     ShowError(kIncompleteLogin);
     return false;
 }
@@ -246,10 +235,10 @@ bool TAccountFlow::RequireUser() {
 void TAccountFlow::StartLoggedInGame() {
     // The game start logs in when no user is set; after a login that would send the same
     // request again, and again with each reply that names no user.
-    if (!RequireUser() || FApp.Closing())
+    if (!RequireUser() || FHost.Closing())
         return;
     TBusyScope open(FBusy); // the game start may ask the player something
-    FApp.StartGame();
+    FHost.StartGame();
 }
 
 void TAccountFlow::LoginQueryQQandWXUrl(int kind) {
@@ -265,20 +254,20 @@ void TAccountFlow::LoginQueryQQandWXUrl(int kind) {
                    ? data[name].get<std::string>()
                    : std::string();
     };
-    AccountSession().query_key = text("query_key");
+    FState.Session.query_key = text("query_key");
     const std::string page = text("third_login_url");
-    if (AccountSession().query_key.empty() || page.empty())
+    if (FState.Session.query_key.empty() || page.empty())
         return;
     // A running poll goes on without a pause; its minute starts again.
-    if (!FApp.FTimerQuyery->isActive())
-        FApp.FTimerQuyery->start();
-    FApp.QueryTickCount = FTick();
-    FApp.OpenURL(QString::fromStdString(page));
+    if (!FTimerQuyery->isActive())
+        FTimerQuyery->start();
+    QueryTickCount = FTick();
+    FHost.OpenURL(QString::fromStdString(page));
 }
 
 void TAccountFlow::ScanLoginPoll() {
-    if (FTick() - FApp.QueryTickCount >= kScanLoginLimitMs) {
-        FApp.FTimerQuyery->stop();
+    if (FTick() - QueryTickCount >= kScanLoginLimitMs) {
+        FTimerQuyery->stop();
         return;
     }
     if (FBusy > 0)
@@ -292,7 +281,7 @@ void TAccountFlow::LoginQueryQQandWXQuery() {
     std::string result;
     if (!SendPost(request, "", result))
         return;
-    TAccountSession& session = AccountSession();
+    TAccountSession& session = FState.Session;
     CarryOut(ApplyScanLoginReply(result, session));
 }
 
@@ -302,7 +291,7 @@ void TAccountFlow::CarryOut(const TLoginDecision& decision) {
         StartLoggedInGame();
         break;
     case TLoginNext::lnChooseSmallAccount:
-        if (IuMainWindow* window = FApp.MainForm()) {
+        if (IuMainWindow* window = FHost.MainForm()) {
             TBusyScope open(FBusy);
             window->ShowSmallAccountDialog(decision.SmallAccounts);
         }
@@ -311,18 +300,18 @@ void TAccountFlow::CarryOut(const TLoginDecision& decision) {
         // The real name is bound to the user of the reply.
         if (!RequireUser())
             break;
-        if (IuMainWindow* window = FApp.MainForm()) {
+        if (IuMainWindow* window = FHost.MainForm()) {
             TBusyScope open(FBusy);
             window->ShowRealNameDialog();
         }
         break;
     case TLoginNext::lnNothing:
         // A login that starts nothing by itself leaves the player logged in: say what to do.
-        if (!decision.ClearUserId && !AccountSession().user_id.empty())
-            FApp.Print(TMessageType::mtNormal, QStringLiteral("登录成功，请点击开始游戏"));
+        if (!decision.ClearUserId && !FState.Session.user_id.empty())
+            FHost.Print(TMessageType::mtNormal, QStringLiteral("登录成功，请点击开始游戏"));
         break;
     }
-    TAccountSession& session = AccountSession();
+    TAccountSession& session = FState.Session;
     if (decision.ClearUserId)
         session.user_id.clear();
     if (decision.ClearSmallId)

@@ -3,6 +3,7 @@
 #include "account/AccountRequests.h"
 #include "account/AccountService.h"
 #include "app/AccountRequests.h"
+#include "app/FlowHost.h"
 #include "net/HttpClient.h"
 
 #include <QObject>
@@ -11,10 +12,23 @@
 #include <functional>
 #include <string>
 
+class QTimer;
+
 namespace tarn {
 
-class TuClientApp;
+struct TLauncherState;
 struct TLoginDecision;
+
+// What the account flow needs of the application besides the status line and the window.
+class IuAccountHost : public IuFlowHost {
+public:
+    // The player has closed the launcher while a request ran: everything else lets go too.
+    virtual void BeginClosing() = 0;
+    // The game start at the end of a login.
+    virtual void StartGame() = 0;
+    // Opens a scan login's page in the browser.
+    virtual void OpenURL(const QString& address) = 0;
+};
 
 // The account flows of the launcher: password and phone-code login, the phone-code countdown,
 // scan login with its polling, and the requests of the account dialogs. Each request is posted
@@ -23,8 +37,8 @@ struct TLoginDecision;
 class TAccountFlow : public QObject, public IuAccountRequests {
     Q_OBJECT
 public:
-    // Fills the request environment's os and device id.
-    explicit TAccountFlow(TuClientApp& app);
+    // Fills the request environment's os and device id and creates the timers, stopped.
+    TAccountFlow(IuAccountHost& host, TLauncherState& state, QObject* parent);
 
     // IuAccountRequests
     bool PhoneCodeParam(int nType, const QString& phoneNumber) override;
@@ -37,6 +51,7 @@ public:
     void SendGetBackPassWord(const QString& id, const QString& newPass, const QString& q1,
                              const QString& a1, const QString& q2, const QString& a2,
                              const QString& birthday) override;
+    void SelectSmallAccount(const TSmallInfo& entry) override;
     void StartGame() override;
 
     // The password (or phone-code) login; on success the game starts, possibly after the
@@ -63,6 +78,11 @@ public:
     // set), so that a silent service can be waited out quickly.
     void SetPostTimeoutMs(long ms) { FPostOptions.TimeoutMs = ms; }
 
+    QTimer* FMiniTimer;          // the phone-code countdown, every second
+    QTimer* FTimerQuyery;        // the scan-login poll, every 3 s
+    uint32_t PhoneTickCount = 0; // tick count at which the phone-code countdown ends
+    uint32_t QueryTickCount = 0; // tick count at which scan-login polling started
+
 private:
     // Posts a request and checks its reply; on failure the player has been told.
     bool SendPost(const TAccountRequest& request, const std::string& aError,
@@ -78,7 +98,8 @@ private:
     // The game start at the end of a login.
     void StartLoggedInGame();
 
-    TuClientApp& FApp;
+    IuAccountHost& FHost;
+    TLauncherState& FState;
     std::function<uint32_t()> FTick;
     THttpOptions FPostOptions = AccountPostOptions();
     int FBusy = 0; // message boxes, dialogs and requests of this flow open right now

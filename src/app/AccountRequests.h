@@ -4,6 +4,8 @@
 
 namespace tarn {
 
+struct TSmallInfo;
+
 // The account operations the account dialogs call. The application's account flow answers
 // them; each reports its own failures to the player and returns false.
 class IuAccountRequests {
@@ -20,7 +22,9 @@ public:
     virtual void SendGetBackPassWord(const QString& id, const QString& newPass, const QString& q1,
                                      const QString& a1, const QString& q2, const QString& a2,
                                      const QString& birthday) = 0;
-    // Starts the game with the session as it stands (the sub-account dialog's confirmation).
+    // The sub-account dialog's highlighted entry becomes the session's sub-account.
+    virtual void SelectSmallAccount(const TSmallInfo& entry) = 0;
+    // Starts the game as the chosen sub-account (the sub-account dialog's confirmation).
     virtual void StartGame() = 0;
 };
 

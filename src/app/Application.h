@@ -25,9 +25,4 @@ public:
     virtual void Start360() = 0;
 };
 
-// The process-wide reference the controls call through; empty until start-up sets it, and then
-// a click does nothing beyond the button's own handling.
-IuApplication* Application();
-void SetApplication(IuApplication* application);
-
 } // namespace tarn

@@ -1,11 +1,7 @@
 #include "app/ClientApp.h"
 
-#include "app/AccountFlow.h"
-#include "app/LaunchFlow.h"
 #include "app/LocalSettings.h"
 #include "app/MainWindowPort.h"
-#include "app/ProcessState.h"
-#include "app/UpdateFlow.h"
 #include "config/AppendedData.h"
 #include "launch/GameFamily.h"
 #include "launch/VersionInfo.h"
@@ -13,13 +9,13 @@
 #include "net/HttpClient.h"
 #include "platform/Browser.h"
 #include "platform/CodePage.h"
+#include "platform/Executable.h"
 #include "serverlist/GameType.h"
 #include "serverlist/ListRetrieval.h"
 #include "serverlist/ServerListCache.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QThread>
 #include <chrono>
 #include <cstdlib>
@@ -30,9 +26,7 @@ namespace tarn {
 namespace {
 
 constexpr int kStartupPassMs = 10;
-constexpr int kCountdownMs = 1000;
 constexpr int kIdleMs = 10;
-constexpr int kScanPollMs = 3000;
 constexpr int kListRetryMs = 30000;
 
 QTimer* MakeTimer(QObject* owner, int intervalMs) {
@@ -40,8 +34,6 @@ QTimer* MakeTimer(QObject* owner, int intervalMs) {
     timer->setInterval(intervalMs);
     return timer;
 }
-
-IuApplication* gApplication = nullptr;
 
 // Pages declare GBK through their content type now and then; everything else is UTF-8.
 QString PageText(const THttpResponse& response) {
@@ -53,44 +45,34 @@ QString PageText(const THttpResponse& response) {
 
 } // namespace
 
-IuApplication* Application() {
-    return gApplication;
-}
-void SetApplication(IuApplication* application) {
-    gApplication = application;
-}
-
 TuClientApp::TuClientApp(const std::string& exePath, QObject* parent)
-    : QObject(parent), FExePath(exePath.empty() ? RunningExecutablePath() : exePath) {
-    if (!LoadExeInfo(ExecutableStructure(), FExePath))
+    : TuClientApp(exePath, TLauncherState{}, parent) {}
+
+TuClientApp::TuClientApp(const std::string& exePath, TLauncherState initial, QObject* parent)
+    : QObject(parent), FExePath(exePath.empty() ? RunningExecutablePath() : exePath),
+      FState(std::move(initial)) {
+    FState.HomePath = FolderOf(FExePath);
+    if (!LoadExeInfo(FState.Record, FExePath))
         LogText("配置读取失败");
-    LoadLocalSettings(ExecutableStructure().sTitle);
+    LoadLocalSettings(FState.Record.sTitle, FState.Display);
     FServerInfo = std::make_unique<TServerInfo>();
-    FListRetrieval = std::make_unique<TListRetrieval>(*FServerInfo, GameType(), ListEnvironment());
+    FListRetrieval =
+        std::make_unique<TListRetrieval>(*FServerInfo, FState.GameType, ListEnvironment());
     FListRetrieval->LoadServerListCache();
-    FUpdateFlow = std::make_unique<TUpdateFlow>(*this);
-    FLaunchFlow = std::make_unique<TLaunchFlow>(*this, FExePath);
-    DisplayState().SelectedServerId = 0;
+    FUpdateFlow = std::make_unique<TUpdateFlow>(*this, FState);
+    FLaunchFlow = std::make_unique<TLaunchFlow>(*this, FState, FExePath);
+    FServerSelection = new TServerSelectionFlow(*this, FState, this);
+    FState.Display.SelectedServerId = 0;
     FAtCheckVer = true;
     FListRetryMs = kListRetryMs;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     FTimer = MakeTimer(this, kStartupPassMs);
-    FMiniTimer = MakeTimer(this, kCountdownMs);
     FMiniDownTimer = MakeTimer(this, kIdleMs);
-    FTimerQuyery = MakeTimer(this, kScanPollMs);
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::StartupPass);
 
-    FClientSocket = new QTcpSocket(this);
-    connect(FClientSocket, &QTcpSocket::connected, this, &TuClientApp::ClientSocketConnect);
-    connect(FClientSocket, &QTcpSocket::disconnected, this, &TuClientApp::ClientSocketDisconnect);
-    connect(FClientSocket, &QTcpSocket::errorOccurred, this, &TuClientApp::ClientSocketError);
-    connect(FClientSocket, &QTcpSocket::readyRead, this, &TuClientApp::ClientSocketRead);
-
     // Last, as it fills the request environment with this machine's values.
-    FAccountFlow = new TAccountFlow(*this);
-    connect(FMiniTimer, &QTimer::timeout, FAccountFlow, &TAccountFlow::PhoneCountdown);
-    connect(FTimerQuyery, &QTimer::timeout, FAccountFlow, &TAccountFlow::ScanLoginPoll);
+    FAccountFlow = new TAccountFlow(*this, FState, this);
     FUpdateFlow->SetLaunchHooks(UpdateLaunchHooks());
 }
 
@@ -107,7 +89,7 @@ TuClientApp::~TuClientApp() {
     }
     for (std::thread& worker : workers)
         worker.join();
-    SaveLocalSettings(ExecutableStructure().sTitle);
+    SaveLocalSettings(FState.Record.sTitle, FState.Display);
 }
 
 TListEnvironment TuClientApp::ListEnvironment() {
@@ -125,8 +107,8 @@ TListEnvironment TuClientApp::ListEnvironment() {
         FClosingSignal.wait_for(lock, std::chrono::milliseconds(ms),
                                 [this] { return FClosing.load(); });
     };
-    environment.SetDisplayDefaults = [](const TDisplayDefaults& defaults) {
-        TDisplayState& state = DisplayState();
+    environment.SetDisplayDefaults = [this](const TDisplayDefaults& defaults) {
+        TDisplayState& state = FState.Display;
         state.FullScreen = defaults.FullScreen;
         state.VerticalSync = defaults.VerticalSync;
         state.Acceleration3D = defaults.Acceleration3D;
@@ -137,9 +119,11 @@ TListEnvironment TuClientApp::ListEnvironment() {
             state.DisplayHeight = defaults.Height;
         }
     };
-    environment.ReloadLocalSettings = [] { LoadLocalSettings(ExecutableStructure().sTitle); };
+    environment.ReloadLocalSettings = [this] {
+        LoadLocalSettings(FState.Record.sTitle, FState.Display);
+    };
     environment.LoadGameList = [this] { LoadGameList(); };
-    environment.CachePath = ServerListCachePath(ExecutableStructure().sTitle);
+    environment.CachePath = ServerListCachePath(FState.Record.sTitle);
     return environment;
 }
 
@@ -211,7 +195,7 @@ void TuClientApp::PrintEx(const TUpdateItem*, const QString& message) {
 
 void TuClientApp::Open() {
     FTimer->start();
-    const TDisplayState& state = DisplayState();
+    const TDisplayState& state = FState.Display;
     if (FMainForm && !state.RememberedAccount.empty())
         FMainForm->FillRememberedLogin(QString::fromStdString(state.RememberedAccount),
                                        QString::fromStdString(state.RememberedPassword));
@@ -261,10 +245,10 @@ void TuClientApp::RetryListsLater() {
 void TuClientApp::BeginListPasses(bool listsObtained) {
     LogFormat("lists obtained: %d", listsObtained ? 1 : 0);
     FLaunchFlow->SettleClientFolder();
-    LoadLocalSettings(ExecutableStructure().sTitle);
+    LoadLocalSettings(FState.Record.sTitle, FState.Display);
     LoadResolution();
     if (listsObtained)
-        FLaunchFlow->StartClientPackagePass();
+        FUpdateFlow->OpenDown(false);
 }
 
 void TuClientApp::FinishStartupPass(bool listsObtained) {
@@ -272,10 +256,16 @@ void TuClientApp::FinishStartupPass(bool listsObtained) {
         EndStartupPass(true);
         return;
     }
-    FLaunchFlow->RunServerListPasses([this](bool goOn) {
-        if (goOn && FServerInfo->FEnabledMini)
-            FMiniTimer->start();
-        EndStartupPass(goOn);
+    FUpdateFlow->UpdateMySelf([this](bool replaced) {
+        if (replaced) {
+            EndStartupPass(false);
+            return;
+        }
+        FLaunchFlow->CreateLauncherDesktopEntry();
+        FUpdateFlow->RunServerListPasses();
+        if (FServerInfo->FEnabledMini)
+            FAccountFlow->FMiniTimer->start();
+        EndStartupPass(true);
     });
 }
 
@@ -288,7 +278,7 @@ void TuClientApp::EndStartupPass(bool goOn) {
 
 TLaunchHooks TuClientApp::UpdateLaunchHooks() {
     TLaunchHooks hooks;
-    hooks.EnvFilePath = [] { return GameEnvPath(ClientFolder(), GameType()); };
+    hooks.EnvFilePath = [this] { return GameEnvPath(FState.ClientFolder, FState.GameType); };
     hooks.Put360File = [this](bool bo64) { return FLaunchFlow->Put360File(bo64); };
     // The tool's start may end in a message box, which belongs to the window's thread.
     hooks.FindAndStart360 = [this](bool bo64) {
@@ -300,21 +290,23 @@ TLaunchHooks TuClientApp::UpdateLaunchHooks() {
 
 void TuClientApp::LoadResolution() {
     const int components = FMainForm ? FMainForm->ComponentCount() : 0;
-    tarn::LoadResolution(components);
+    tarn::LoadResolution(components, FState.Display);
     if (!FMainForm)
         return;
     QStringList texts;
     for (std::string_view text : kResolutionTexts)
         texts << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    FMainForm->FillResolutionLists(texts, DisplayState().ResolutionIndex);
+    FMainForm->FillResolutionLists(texts, FState.Display.ResolutionIndex);
 }
 
 void TuClientApp::ResolutionComboboxChange(int index, const QString& text) {
-    tarn::ResolutionComboboxChange(index, text.toStdString());
+    tarn::ResolutionComboboxChange(index, text.toStdString(), FState.Display);
 }
 
-int TuClientApp::GetMaxClient() const {
-    return FServerInfo->FMaxClient;
+bool TuClientApp::WatchTimerTick() {
+    const bool room = FLaunchFlow->ReapEndedClients();
+    FServerSelection->ProbeIfPending();
+    return room;
 }
 
 void TuClientApp::LoadWebPage(const QString& address) {
@@ -341,11 +333,17 @@ void TuClientApp::LoadWebPage(const QString& address) {
     });
 }
 
-void TuClientApp::ConnectSelectedServer() {
+void TuClientApp::LoadGameList() {
     if (!FMainForm)
         return;
-    if (const std::optional<int> node = FMainForm->SelectedServerNode())
-        ConnectServer(true, *node);
+    const QString notice = FMainForm->WebBrowserStartAddress();
+    if (!notice.isEmpty())
+        LoadWebPage(notice);
+    FServerSelection->ShowServerList();
+}
+
+void TuClientApp::ProbeServerWhenIdle() {
+    FServerSelection->ProbeWhenIdle();
 }
 
 void TuClientApp::StartGame() {
@@ -360,10 +358,13 @@ void TuClientApp::PhoneLbMouseDown() {
     FAccountFlow->PhoneLbMouseDown();
 }
 
+void TuClientApp::LoginParam(const QString& account, const QString& password) {
+    FAccountFlow->LoginParam(account, password);
+}
+
 void TuClientApp::ExitLauncher() {
     BeginClosing();
-    if (FClientSocket->state() == QAbstractSocket::ConnectedState)
-        FClientSocket->close();
+    FServerSelection->CloseGate();
     QCoreApplication::quit();
 }
 
@@ -408,11 +409,11 @@ void TuClientApp::OpenURL(const QString& address) {
 
 void TuClientApp::ShowGameSetting() {
     if (FMainForm && FMainForm->ShowGameSettingDialog())
-        SaveLocalSettings(ExecutableStructure().sTitle);
+        SaveLocalSettings(FState.Record.sTitle, FState.Display);
 }
 
 void TuClientApp::StartRepair() {
-    FLaunchFlow->StartRepair();
+    FUpdateFlow->OpenDown(false);
 }
 
 void TuClientApp::ToggleResolutionList() {
@@ -434,22 +435,7 @@ void TuClientApp::LoginQueryQQandWXUrl(int kind) {
 }
 
 void TuClientApp::Start360() {
-    FLaunchFlow->Start360();
-}
-
-std::vector<int64_t>& RunningClients() {
-    static std::vector<int64_t> clients;
-    return clients;
-}
-
-std::string& HomePath() {
-    static std::string home;
-    return home;
-}
-
-std::string& ClientFolder() {
-    static std::string folder;
-    return folder;
+    FUpdateFlow->OpenDown(true);
 }
 
 } // namespace tarn

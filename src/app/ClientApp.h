@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/AccountFlow.h"
 #include "app/Application.h"
+#include "app/LaunchFlow.h"
+#include "app/LauncherState.h"
+#include "app/ServerSelectionFlow.h"
+#include "app/UpdateFlow.h"
 #include "log/MessageType.h"
 #include "net/HttpClient.h"
-#include "serverlist/GateFrame.h"
-#include "serverlist/GateMessage.h"
-#include "serverlist/ServerConnect.h"
 #include "serverlist/ServerInfo.h"
 
-#include <QAbstractSocket>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -21,29 +22,32 @@
 #include <thread>
 #include <vector>
 
-class QTcpSocket;
-
 namespace tarn {
 
 class IuAccountRequests;
 class IuMainWindow;
-class TAccountFlow;
-class TLaunchFlow;
 class TListRetrieval;
-class TUpdateFlow;
-struct TLaunchHooks;
 struct TListEnvironment;
 struct TUpdateItem;
 
-// The launcher's central object: owns the server information, the gate socket and the timers
-// that drive the launcher, and answers the skinned controls through IuApplication. It never
+// The launcher's central object: owns the server information and the flows (account, launch,
+// update, server selection), wires them to each other through the narrow hosts they declare,
+// drives the start-up pass, and answers the skinned controls through IuApplication. It never
 // touches a widget; it asks the main window (IuMainWindow) to show what it decides.
-class TuClientApp : public QObject, public IuApplication {
+class TuClientApp : public QObject,
+                    public IuApplication,
+                    public IuAccountHost,
+                    public IuLaunchHost,
+                    public IuUpdateHost,
+                    public IuServerSelectionHost {
     Q_OBJECT
 public:
     // Loads the settings and the configuration record of exePath (by default the running
     // executable) and creates the timers, all stopped.
     explicit TuClientApp(const std::string& exePath = {}, QObject* parent = nullptr);
+    // Starts from initial (what a branded build or a test brings); a record in the executable
+    // replaces initial's.
+    TuClientApp(const std::string& exePath, TLauncherState initial, QObject* parent = nullptr);
     ~TuClientApp() override; // saves the settings
 
     // IuApplication
@@ -62,35 +66,36 @@ public:
     void Start360() override;
 
     // The status line; safe from any thread (the call is handed to this object's thread).
-    void Print(TMessageType kind, const QString& message);
-    void PrintEx(const TUpdateItem* item, const QString& message);
+    void Print(TMessageType kind, const QString& message) override;
+    void PrintEx(const TUpdateItem* item, const QString& message) override;
 
-    QString GetTitle() const;
+    QString GetTitle() const override;
     // Called by the main window once its skin is applied: starts the start-up pass and fills
     // the remembered login.
     void Open();
     void SetButtonsEnabled(bool enabled);
     void LoadResolution();
     void ResolutionComboboxChange(int index, const QString& text);
-    int GetMaxClient() const;
+    // The splash window's timer: reaps the game clients that have ended and performs a
+    // deferred server probe. True when a client ended and leaves room for another: the launcher
+    // shows itself again.
+    bool WatchTimerTick();
 
     void SetMainForm(IuMainWindow* mainForm) { FMainForm = mainForm; }
+    // What the launcher keeps for the whole run; the windows show it, the flows change it.
+    TLauncherState& State() { return FState; }
     // What the account dialogs call.
     virtual IuAccountRequests& AccountRequests();
-    IuMainWindow* MainForm() const { return FMainForm; }
+    IuMainWindow* MainForm() const override { return FMainForm; }
 
-    bool AtCheckVer() const { return FAtCheckVer; }
-    TServerInfo& ServerInfo() { return *FServerInfo; }
+    bool AtCheckVer() const override { return FAtCheckVer; }
+    TServerInfo& ServerInfo() override { return *FServerInfo; }
+    const TServerInfo& ServerInfo() const override { return *FServerInfo; }
 
     // Addresses of the skin's home-page, pay-page and contact-page buttons.
     QString sHomePage;
     QString sPayPage;
     QString sContactPage;
-
-    // Set by the server-list loading when the selected server should be connected once the
-    // window runs; the splash window's timer performs it.
-    bool AutoConnectPending = false;
-    void ConnectSelectedServer();
 
     TListRetrieval& ListRetrieval() { return *FListRetrieval; }
     // Logins, scan logins and the account dialogs' requests.
@@ -100,38 +105,27 @@ public:
     TLaunchFlow& LaunchFlow() { return *FLaunchFlow; }
     // The download worker and the update passes.
     TUpdateFlow& UpdateFlow() { return *FUpdateFlow; }
+    // The server choices and the probe of the chosen server's login gate.
+    TServerSelectionFlow& ServerSelection() { return *FServerSelection; }
 
     // Fetches the notice page of the skin's browser (web addresses only) and shows it.
     void LoadWebPage(const QString& address);
     // The phone-code button was pressed.
     void PhoneLbMouseDown();
 
-    // Server selection and the gate probe. Servers are named by their index in the server list,
-    // so a node never outlives its entry; -1 is a node without a server (a group).
-    void TreeMouseDown(bool onNode, int serverIndex);
-    void ConnectServer(bool onNode, int serverIndex);
-    void ServerComboboxChange(int serverIndex);
-    // Shows the server list in the tree and the combobox and picks the default server.
+    // Shows the notice page and the server list, and picks the default server.
     void LoadGameList();
-    QTcpSocket* ClientSocket() const { return FClientSocket; }
-    bool Connected() const { return FConnected; }
-    bool TryConnecting() const { return FTryConnecting; }
-
-    uint32_t PhoneTickCount = 0; // tick count at which the phone-code countdown ends
-    uint32_t QueryTickCount = 0; // tick count at which scan-login polling started
 
     QTimer* FTimer;
-    QTimer* FMiniTimer;
     QTimer* FMiniDownTimer;
-    QTimer* FTimerQuyery;
 
     // For workers: runs step on this object's thread and waits for it (inline when already
     // there). Once the object is closing the step is skipped and the wait ends.
     void RunOnUi(const std::function<void()>& step);
     // Lets go of every worker that waits for this object; the destructor starts with it, and so
     // does ExitLauncher, so that nothing begun before the close acts after it.
-    void BeginClosing();
-    bool Closing() const { return FClosing; }
+    void BeginClosing() override;
+    bool Closing() const override { return FClosing; }
     // How long after a start-up pass that obtained no lists the pass runs again.
     void SetListRetryDelay(int ms) { FListRetryMs = ms; }
 
@@ -161,34 +155,19 @@ private:
     // An HTTP GET for a worker, given up as soon as the object starts closing.
     THttpResponse WorkerHttpGet(const std::string& url, THttpOptions options);
 
-    TServerItem* ServerAt(int index);
-    // The common start of a server choice: buttons off, the entry checked (nullptr, with the
-    // warning shown, when it cannot be connected), a pending attempt dropped.
-    TServerItem* BeginServerChoice(int serverIndex);
-    void OpenGateConnection(TServerItem& item, const std::string& address);
-    void ClientSocketConnect();
-    void ClientSocketDisconnect();
-    void ClientSocketError(QAbstractSocket::SocketError error);
-    void ClientSocketRead();
-    void SendGateFrame(const std::string& payload);
-    void HandleGateMessage(const std::string& message);
+    // IuLaunchHost, IuUpdateHost
+    void LoginParam(const QString& account, const QString& password) override;
+    void ProbeServerWhenIdle() override;
 
     std::string FExePath;
+    TLauncherState FState;
     bool FAtCheckVer = true;
     int FListRetryMs = 0;
-    bool FTryConnecting = false;
-    bool FConnected = false;
-    bool FNeedTokenID = false;
-    bool FShowingGateReply = false; // a gate reply's modal box is open
     IuMainWindow* FMainForm = nullptr;
-    QTcpSocket* FClientSocket;
     std::unique_ptr<TServerInfo> FServerInfo;
-    TServerConnectList FServerConnectList;
-    TMessageCoder FMessageCoder;
-    TGateReceiver FGateReceiver;
-    TGateFrameCounter FCode;
     std::unique_ptr<TListRetrieval> FListRetrieval;
-    TAccountFlow* FAccountFlow; // a child of this object
+    TAccountFlow* FAccountFlow;             // a child of this object
+    TServerSelectionFlow* FServerSelection; // a child of this object
     std::unique_ptr<TLaunchFlow> FLaunchFlow;
     std::unique_ptr<TUpdateFlow> FUpdateFlow;
     std::atomic<bool> FClosing = false;

@@ -1,7 +1,7 @@
 // The login gate's conversation on the probe connection: the handshake and the replies.
 
-#include "app/ClientApp.h"
 #include "app/MainWindowPort.h"
+#include "app/ServerSelectionFlow.h"
 #include "log/LogText.h"
 #include "serverlist/GateHandshake.h"
 #include "serverlist/GateReply.h"
@@ -10,9 +10,8 @@
 
 namespace tarn {
 
-void TuClientApp::ClientSocketRead() {
-    const QByteArray data = FClientSocket->readAll();
-    const std::string received(data.constData(), static_cast<size_t>(data.size()));
+void TServerSelectionFlow::ClientSocketRead() {
+    const std::string received = FClientSocket->readAll().toStdString();
     if (FNeedTokenID) {
         // The first data of a connection is the token; one that does not decode leaves the
         // handshake pending, and the next data are taken as the token again.
@@ -31,28 +30,28 @@ void TuClientApp::ClientSocketRead() {
         HandleGateMessage(message);
 }
 
-void TuClientApp::SendGateFrame(const std::string& payload) {
+void TServerSelectionFlow::SendGateFrame(const std::string& payload) {
     if (FClientSocket->state() != QAbstractSocket::ConnectedState)
         return;
-    const std::string frame = GateFrame(FCode.Next(), payload);
-    FClientSocket->write(frame.data(), static_cast<qint64>(frame.size()));
+    FClientSocket->write(QByteArray::fromStdString(GateFrame(FCode.Next(), payload)));
 }
 
-void TuClientApp::HandleGateMessage(const std::string& message) {
+void TServerSelectionFlow::HandleGateMessage(const std::string& message) {
     const std::optional<TDefaultMessage> header = ParseGateMessage(FMessageCoder, message);
     if (!header)
         return;
     const TGateReply reply = DescribeGateReply(*header);
-    if (!reply.Handled || !FMainForm)
+    IuMainWindow* window = FHost.MainForm();
+    if (!reply.Handled || !window)
         return;
-    if (!GateReplyActs(reply, FMainForm->AwaitsGateReply(reply.Answers), FShowingGateReply)) {
+    if (!GateReplyActs(reply, window->AwaitsGateReply(reply.Answers), FShowingGateReply)) {
         LogFormat("gate reply %u (%d) answers no pending request: not shown",
                   static_cast<unsigned>(header->Ident), header->Recog);
         return;
     }
     // The box is modal: replies that arrive while it shows are read, and must not stack.
     FShowingGateReply = true;
-    FMainForm->ShowGateReply(reply);
+    window->ShowGateReply(reply);
     FShowingGateReply = false;
 }
 

@@ -1,12 +1,8 @@
 #include "app/LaunchFlow.h"
 
 #include "account/AccountSession.h"
-#include "app/AccountFlow.h"
-#include "app/ClientApp.h"
-#include "app/LocalSettings.h"
+#include "app/LauncherState.h"
 #include "app/MainWindowPort.h"
-#include "app/ProcessState.h"
-#include "app/UpdateFlow.h"
 #include "config/AppendedData.h"
 #include "config/Utf8Path.h"
 #include "launch/FirstAidKit.h"
@@ -24,6 +20,7 @@
 #include "platform/UserFolders.h"
 #include "serverlist/GameType.h"
 #include "serverlist/ServerConnect.h"
+#include "serverlist/ServerInfo.h"
 
 #include <filesystem>
 
@@ -37,23 +34,23 @@ bool FolderExists(const std::string& folder) {
 
 } // namespace
 
-TLaunchFlow::TLaunchFlow(TuClientApp& app, std::string exePath)
-    : FApp(app), FExePath(std::move(exePath)) {}
+TLaunchFlow::TLaunchFlow(IuLaunchHost& host, TLauncherState& state, std::string exePath)
+    : FHost(host), FState(state), FExePath(std::move(exePath)) {}
 
 void TLaunchFlow::ShowError(const QString& text, const QString& caption) {
-    if (IuMainWindow* form = FApp.MainForm())
+    if (IuMainWindow* form = FHost.MainForm())
         form->ShowMessageBox(text, caption, TBoxIcon::biError);
 }
 
 void TLaunchFlow::SettleClientFolder() {
     FLauncher = DescribeRunningLauncher(FExePath);
-    const TExecutableStructure& record = ExecutableStructure();
-    FInsideClient =
-        IsClientFolder(FLauncher.FilePath, GameType()) && !RefusesSystemFolder(FLauncher.FilePath);
+    const TExecutableStructure& record = FState.Record;
+    FInsideClient = IsClientFolder(FLauncher.FilePath, FState.GameType) &&
+                    !RefusesSystemFolder(FLauncher.FilePath);
     if (FInsideClient) {
-        ClientFolder() = FLauncher.FilePath;
+        FState.ClientFolder = FLauncher.FilePath;
     } else {
-        std::string folder = ClientFolder();
+        std::string folder = FState.ClientFolder;
         ReadRegValue(kClientFolderKey, ClientFolderValueName(record.nGMChannel), folder);
         if (!folder.empty() && folder.back() != '/' &&
             folder.back() != std::filesystem::path::preferred_separator)
@@ -62,13 +59,13 @@ void TLaunchFlow::SettleClientFolder() {
             folder = DefaultClientFolder(FLauncher.FilePath, record.nGMChannel);
             MakeAndRemember(folder);
         }
-        ClientFolder() = folder;
+        FState.ClientFolder = folder;
         InstallLauncherCopy(FExePath, folder + LauncherFileName(record.sAppName),
                             FLauncher.Version);
     }
-    LogFormat("ClientFolder %s", ClientFolder().c_str());
-    const std::string client(GameFamilyOf(GameType()).ClientExecutable);
-    if (RestoreClientExecutable(ClientFolder(), client))
+    LogFormat("ClientFolder %s", FState.ClientFolder.c_str());
+    const std::string client(GameFamilyOf(FState.GameType).ClientExecutable);
+    if (RestoreClientExecutable(FState.ClientFolder, client))
         LogFormat("restored %s", client.c_str());
 }
 
@@ -78,17 +75,16 @@ bool TLaunchFlow::RefusesSystemFolder(const std::string& folder) {
         return false;
     LogFormat("client folder %s refused: it is the system folder %s", folder.c_str(),
               system.c_str());
-    FApp.Print(TMessageType::mtError,
-               QStringLiteral("游戏目录“%1”是系统目录，不能存放客户端，已改用默认目录")
-                   .arg(QString::fromStdString(system)));
+    FHost.Print(TMessageType::mtError,
+                QStringLiteral("游戏目录“%1”是系统目录，不能存放客户端，已改用默认目录")
+                    .arg(QString::fromStdString(system)));
     return true;
 }
 
 void TLaunchFlow::MakeAndRemember(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(Utf8Path(folder), error);
-    if (!WriteRegValue(kClientFolderKey, ClientFolderValueName(ExecutableStructure().nGMChannel),
-                       folder))
+    if (!WriteRegValue(kClientFolderKey, ClientFolderValueName(FState.Record.nGMChannel), folder))
         LogFormat("client folder not remembered: %s", folder.c_str());
 }
 
@@ -96,45 +92,24 @@ void TLaunchFlow::ChooseClientFolder(const std::string& folder) {
     if (folder.empty())
         return;
     MakeAndRemember(folder);
-    ClientFolder() = folder;
+    FState.ClientFolder = folder;
     LogFormat("ClientFolder chosen %s", folder.c_str());
-    InstallLauncherCopy(FExePath, folder + LauncherFileName(ExecutableStructure().sAppName),
+    InstallLauncherCopy(FExePath, folder + LauncherFileName(FState.Record.sAppName),
                         GetFileVersionText(FExePath));
 }
 
-void TLaunchFlow::StartClientPackagePass() {
-    FApp.UpdateFlow().OpenDown(false);
-}
-
-void TLaunchFlow::RunServerListPasses(std::function<void(bool goOn)> done) {
-    TUpdateFlow& updates = FApp.UpdateFlow();
-    updates.UpdateMySelf([this, &updates, done = std::move(done)](bool replaced) {
-        if (replaced) {
-            done(false);
-            return;
-        }
-        CreateLauncherDesktopEntry();
-        updates.RegisterDownIfNeedFiles();
-        if (FApp.ServerInfo().SysFileCount() > 0)
-            updates.UpdateSysFiles();
-        if (FApp.ServerInfo().BgFileCount() > 0)
-            updates.UpdateBgFiles();
-        done(true);
-    });
-}
-
 void TLaunchFlow::CreateLauncherDesktopEntry() {
-    const std::string appName = ExecutableStructure().sAppName;
+    const std::string appName = FState.Record.sAppName;
     const std::string desktop = DesktopFolder();
     if (desktop.empty() ||
-        !CreateDesktopEntry(desktop, ClientFolder() + LauncherFileName(appName), appName))
+        !CreateDesktopEntry(desktop, FState.ClientFolder + LauncherFileName(appName), appName))
         LogFormat("no desktop entry in %s", desktop.c_str());
 }
 
 TGameStartParams TLaunchFlow::CurrentStartParams() {
-    const TSelectedServer& server = SelectedServer();
-    const TDisplayState& display = DisplayState();
-    const TServerInfo& info = FApp.ServerInfo();
+    const TSelectedServer& server = FState.Server;
+    const TDisplayState& display = FState.Display;
+    const TServerInfo& info = FHost.ServerInfo();
     TGameStartParams params;
     params.ServerName = server.SelectedServerName;
     params.ServerAddress = server.SelectedServerAddress;
@@ -156,52 +131,52 @@ TGameStartParams TLaunchFlow::CurrentStartParams() {
 
 TGameEnv TLaunchFlow::CurrentGameEnv() {
     TGameEnv env;
-    env.Record = ExecutableStructure();
-    env.Session = AccountSession();
-    env.ResolutionText = DisplayState().ResolutionText;
-    env.ServerId = DisplayState().SelectedServerId;
-    env.Values = LaunchValues();
+    env.Record = FState.Record;
+    env.Session = FState.Session;
+    env.ResolutionText = FState.Display.ResolutionText;
+    env.ServerId = FState.Display.SelectedServerId;
+    env.Values = FState.LaunchValues;
     return env;
 }
 
 void TLaunchFlow::StartGame() {
-    TAccountSession& session = AccountSession();
+    TAccountSession& session = FState.Session;
     if (session.user_id.empty()) {
-        IuMainWindow* form = FApp.MainForm();
+        IuMainWindow* form = FHost.MainForm();
         const QString account = form ? form->AccountText() : QString();
         const QString password = form ? form->PasswordText() : QString();
-        DisplayState().RememberedAccount = account.toStdString();
+        FState.Display.RememberedAccount = account.toStdString();
         session.password = password.toStdString();
         if (account.isEmpty())
             ShowError(QStringLiteral("用户名不能为空！"));
         else if (password.isEmpty())
             ShowError(QStringLiteral("密码不能为空！"));
         else
-            FApp.AccountFlow().LoginParam(account, password);
+            FHost.LoginParam(account, password);
         return;
     }
-    if (DisplayState().SelectedServerId == 0) {
+    if (FState.Display.SelectedServerId == 0) {
         ShowError(QStringLiteral("请先选择游戏区！"));
         return;
     }
-    const std::string name(GameFamilyOf(GameType()).ClientExecutable);
-    const std::string client = ClientFolder() + name;
+    const std::string name(GameFamilyOf(FState.GameType).ClientExecutable);
+    const std::string client = FState.ClientFolder + name;
     std::error_code error;
     if (!std::filesystem::exists(Utf8Path(client), error)) {
-        FApp.Print(
+        FHost.Print(
             TMessageType::mtError,
             QStringLiteral("客户端文件“%1”不存在，无法启动游戏").arg(QString::fromStdString(name)));
         return;
     }
-    if (static_cast<int64_t>(RunningClients().size()) >= FApp.GetMaxClient()) {
+    if (static_cast<int64_t>(FState.RunningClients.size()) >= FHost.ServerInfo().MaxClient()) {
         ShowError(QStringLiteral("不可打开更多的客户端！"));
         return;
     }
     const TGameStartParams params = CurrentStartParams();
     std::string why;
-    if (!WriteGameEnv(CurrentGameEnv(), GameEnvPath(ClientFolder(), GameType()), &why)) {
+    if (!WriteGameEnv(CurrentGameEnv(), GameEnvPath(FState.ClientFolder, FState.GameType), &why)) {
         LogFormat("WriteGameEnv: %s", why.c_str());
-        ShowError(QString::fromStdString(why), FApp.GetTitle());
+        ShowError(QString::fromStdString(why), FHost.GetTitle());
         return;
     }
     session.user_id.clear();
@@ -211,27 +186,31 @@ void TLaunchFlow::StartGame() {
     if (ProgramKindOf(client) == TProgramKind::pkNative)
         MakeExecutable(client);
     const TStartedProcess started =
-        StartProcess({client, {EncodeStartArgument(params)}, ClientFolder()});
+        StartProcess({client, {EncodeStartArgument(params)}, FState.ClientFolder});
     if (started.Pid > 0) {
         LogFormat("started %s, process %lld", client.c_str(), static_cast<long long>(started.Pid));
-        FApp.ExitLauncher();
+        FHost.ExitLauncher();
         return;
     }
     if (!started.Runner.empty()) {
-        FApp.Print(TMessageType::mtError,
-                   QStringLiteral("游戏启动失败：“%1”是 Windows 程序，需要先安装 %2")
-                       .arg(QString::fromStdString(name), QString::fromStdString(started.Runner)));
+        FHost.Print(TMessageType::mtError,
+                    QStringLiteral("游戏启动失败：“%1”是 Windows 程序，需要先安装 %2")
+                        .arg(QString::fromStdString(name), QString::fromStdString(started.Runner)));
         return;
     }
-    FApp.Print(TMessageType::mtError, QStringLiteral("游戏启动失败.Error:%1").arg(started.Error));
+    FHost.Print(TMessageType::mtError, QStringLiteral("游戏启动失败.Error:%1").arg(started.Error));
 }
 
-void TLaunchFlow::Start360() {
-    FApp.UpdateFlow().OpenDown(true);
-}
-
-void TLaunchFlow::StartRepair() {
-    FApp.UpdateFlow().OpenDown(false);
+bool TLaunchFlow::ReapEndedClients() {
+    std::vector<int64_t>& clients = FState.RunningClients;
+    bool room = false;
+    for (size_t i = clients.size(); i-- > 0;) {
+        if (ProcessStillRunning(clients[i]))
+            continue;
+        clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+        room = room || clients.size() < FHost.ServerInfo().MaxClient();
+    }
+    return room;
 }
 
 bool TLaunchFlow::Put360File(bool bo64) {

@@ -1,40 +1,50 @@
 #pragma once
 
+#include "app/FlowHost.h"
 #include "launch/ClientInstall.h"
 
 #include <QString>
-#include <functional>
 #include <string>
 
 namespace tarn {
 
-class TuClientApp;
+class TServerInfo;
 struct TGameEnv;
+struct TLauncherState;
 struct TGameStartParams;
 
+// What the launch flow needs of the application besides the status line and the window.
+class IuLaunchHost : public IuFlowHost {
+public:
+    virtual const TServerInfo& ServerInfo() const = 0;
+    // The title of the configuration record, for the game start's error box.
+    virtual QString GetTitle() const = 0;
+    // The game has started: the launcher ends.
+    virtual void ExitLauncher() = 0;
+    // The game start without a logged-in user logs in first.
+    virtual void LoginParam(const QString& account, const QString& password) = 0;
+};
+
 // Settles and installs the game client folder during the start-up pass, starts the game and
-// the first-aid kit. Owned by the application object, used on its thread. The login and the
-// update passes it starts belong to the account and update flows of the application object.
+// the first-aid kit. Owned by the application object, used on its thread.
 class TLaunchFlow {
 public:
-    TLaunchFlow(TuClientApp& app, std::string exePath);
+    TLaunchFlow(IuLaunchHost& host, TLauncherState& state, std::string exePath);
 
     // Start-up pass: the client folder (own folder, remembered folder or a new one), the
     // launcher copy in it and the client executable.
     void SettleClientFolder();
-    // Start-up pass, once the mod list is in: the client-package pass.
-    void StartClientPackagePass();
-    // Start-up pass, once the server-list request has ended: the launcher's own update, the
-    // desktop entry, the on-demand registry and the system and background passes. done(false)
-    // follows when the launcher ends for its own update, done(true) once the passes are under way.
-    void RunServerListPasses(std::function<void(bool goOn)> done);
+    // Start-up pass, once the launcher has not replaced itself: the desktop entry that starts
+    // the launcher copy in the client folder.
+    void CreateLauncherDesktopEntry();
     // The player chose another client folder: it is made, remembered for the next start and
     // given a launcher copy; the client files arrive with the client-package pass.
     void ChooseClientFolder(const std::string& folder);
 
     void StartGame();
-    void Start360();
-    void StartRepair();
+    // Forgets the started game clients that have ended; true when one did and fewer than the
+    // most clients run now.
+    bool ReapEndedClients();
     bool Put360File(bool bo64);
     void FindAndStart360(bool bo64);
 
@@ -42,7 +52,6 @@ public:
     bool InsideClient() const { return FInsideClient; }
 
 private:
-    void CreateLauncherDesktopEntry();
     void MakeAndRemember(const std::string& folder);
     // True, after telling the log and the status line, when folder resolves to a system
     // folder that must never hold a client.
@@ -51,7 +60,8 @@ private:
     TGameStartParams CurrentStartParams();
     TGameEnv CurrentGameEnv();
 
-    TuClientApp& FApp;
+    IuLaunchHost& FHost;
+    TLauncherState& FState;
     std::string FExePath;
     TLauncherFileInfo FLauncher;
     bool FInsideClient = false;

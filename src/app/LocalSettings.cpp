@@ -44,11 +44,6 @@ void TakeResolution(TDisplayState& state, std::string_view text) {
 
 } // namespace
 
-TDisplayState& DisplayState() {
-    static TDisplayState state;
-    return state;
-}
-
 std::string GetConfigFileName(const std::string& title) {
     return UserPrivateFile(title, ".ini");
 }

@@ -14,7 +14,7 @@ inline constexpr std::array<std::string_view, 10> kResolutionTexts = {
 };
 inline constexpr int32_t kDefaultResolutionIndex = 8;
 
-// The process-wide display and login state shared by the skin's resolution list, the
+// The display and login state shared by the skin's resolution list, the
 // game-settings dialog, the account requests and the game start. Used on the UI thread only.
 struct TDisplayState {
     std::string RememberedAccount; // saved as "Account"
@@ -38,8 +38,6 @@ struct TDisplayState {
     bool operator==(const TDisplayState&) const = default;
 };
 
-TDisplayState& DisplayState();
-
 // The settings file of a launcher title: UserPrivateFolder() + title + ".ini". Path delimiters
 // in the title become '_', so no title can place the file outside that folder. Empty when the
 // folder is not available.
@@ -47,11 +45,11 @@ std::string GetConfigFileName(const std::string& title);
 
 // Reads the "Client" section, or the older "客户端" one when "Client" has no resolution, into
 // state. A missing file is logged and leaves state as it is.
-void LoadLocalSettings(const std::string& title, TDisplayState& state = DisplayState());
+void LoadLocalSettings(const std::string& title, TDisplayState& state);
 
 // Writes the "Client" section atomically, keeping everything else in the file. false when the
 // file cannot be written; callers do not report it.
-bool SaveLocalSettings(const std::string& title, const TDisplayState& state = DisplayState());
+bool SaveLocalSettings(const std::string& title, const TDisplayState& state);
 
 struct TResolution {
     int32_t Width = 1024;
@@ -68,11 +66,11 @@ TResolution ParseResolution(std::string_view text);
 // list (8 when outside) and takes that entry as the resolution. The caller fills the skin's
 // list with kResolutionTexts and selects state.ResolutionIndex. componentCount is the number of
 // components of the main window, for the log.
-void LoadResolution(int componentCount, TDisplayState& state = DisplayState());
+void LoadResolution(int componentCount, TDisplayState& state);
 
 // The skin's resolution list changed; selectedIndex is -1 when nothing is selected, which
 // keeps the current resolution.
 void ResolutionComboboxChange(int selectedIndex, const std::string& selectedText,
-                              TDisplayState& state = DisplayState());
+                              TDisplayState& state);
 
 } // namespace tarn

@@ -1,8 +1,7 @@
 #include "app/UpdateFlow.h"
 
-#include "app/ClientApp.h"
+#include "app/LauncherState.h"
 #include "app/MainWindowPort.h"
-#include "app/ProcessState.h"
 #include "config/AppendedData.h"
 #include "config/Utf8Path.h"
 #include "launch/GameFamily.h"
@@ -21,34 +20,20 @@ namespace {
 
 constexpr int kMirrorMs = 30;
 
-// The update members the passes read, copied on the UI thread so that the passes never share
-// the server information with it.
-std::unique_ptr<TServerInfo> UpdateSnapshot(const TServerInfo& info) {
-    auto copy = std::make_unique<TServerInfo>();
-    for (const TUpdateItem& item : info.FUpdateItems)
-        copy->FUpdateItems.Add().Assign(item);
-    copy->FResFolder = info.FResFolder;
-    copy->FLoginVerURL = info.FLoginVerURL;
-    copy->FLoginVerMD5 = info.FLoginVerMD5;
-    copy->FLoginVerZip = info.FLoginVerZip;
-    copy->FLoginVerKind = info.FLoginVerKind;
-    copy->FLoginVerFile = info.FLoginVerFile;
-    return copy;
-}
-
 // The client the player can start, whatever an update pass left undone.
-bool ClientExecutablePresent() {
-    const std::string folder = ClientFolder();
+bool ClientExecutablePresent(const TLauncherState& state) {
+    const std::string& folder = state.ClientFolder;
     std::error_code error;
     return !folder.empty() &&
            std::filesystem::is_regular_file(
-               Utf8Path(folder + std::string(GameFamilyOf(GameType()).ClientExecutable)), error);
+               Utf8Path(folder + std::string(GameFamilyOf(state.GameType).ClientExecutable)),
+               error);
 }
 
 } // namespace
 
-TUpdateFlow::TUpdateFlow(TuClientApp& app, QObject* parent)
-    : QObject(parent), FApp(app), FTimer(new QTimer(this)) {
+TUpdateFlow::TUpdateFlow(IuUpdateHost& host, const TLauncherState& state, QObject* parent)
+    : QObject(parent), FHost(host), FState(state), FTimer(new QTimer(this)) {
     FTimer->setInterval(kMirrorMs);
     connect(FTimer, &QTimer::timeout, this, &TUpdateFlow::DoTimer);
     FClock.start();
@@ -79,16 +64,16 @@ void TUpdateFlow::OnUi(std::function<void()> step) {
 }
 
 TDownEnvironment TUpdateFlow::Environment() const {
-    const TServerInfo& info = FApp.ServerInfo();
+    const TServerInfo& info = FHost.ServerInfo();
     TDownEnvironment environment;
-    environment.ClientFolder = ClientFolder();
-    environment.LauncherFolder = HomePath();
-    environment.Morrow = GameType() == kMorrowGameType;
+    environment.ClientFolder = FState.ClientFolder;
+    environment.LauncherFolder = FState.HomePath;
+    environment.Morrow = FState.GameType == kMorrowGameType;
     environment.WinURL = info.Modinfo().WinUrl();
     environment.ResVer = info.Modinfo().Ver();
-    environment.AppName = ExecutableStructure().sAppName;
-    environment.GMChannel = ExecutableStructure().nGMChannel;
-    environment.GMNum = ExecutableStructure().nGMNum;
+    environment.AppName = FState.Record.sAppName;
+    environment.GMChannel = FState.Record.nGMChannel;
+    environment.GMNum = FState.Record.nGMNum;
     environment.Win64 = sizeof(void*) == 8;
     environment.EnvFilePath = FHooks.EnvFilePath;
     environment.Put360File = FHooks.Put360File;
@@ -98,7 +83,7 @@ TDownEnvironment TUpdateFlow::Environment() const {
 }
 
 void TUpdateFlow::OpenDown(bool bo360) {
-    IuMainWindow* window = FApp.MainForm();
+    IuMainWindow* window = FHost.MainForm();
     if (window)
         window->SetServerTreeEnabled(false);
     FLabel = window && window->HasInfoLabel();
@@ -106,7 +91,7 @@ void TUpdateFlow::OpenDown(bool bo360) {
     FMaxBar = window && window->HasAllProgressBar();
     if (FWorker)
         return;
-    if (ClientFolder().empty() && !bo360) {
+    if (FState.ClientFolder.empty() && !bo360) {
         LogText("client-package pass skipped: no client folder");
         if (window)
             window->SetServerTreeEnabled(true);
@@ -129,7 +114,7 @@ void TUpdateFlow::OpenDown(bool bo360) {
 
 void TUpdateFlow::DoTimer() {
     const TMirrorFrame frame = FMirror.Tick(FShared, FClock.elapsed());
-    IuMainWindow* window = FApp.MainForm();
+    IuMainWindow* window = FHost.MainForm();
     if (window) {
         if (FLabel && frame.Text) {
             QString text = QString::fromStdString(*frame.Text);
@@ -157,7 +142,7 @@ void TUpdateFlow::FinishPass() {
     if (FWorkerThread.joinable())
         FWorkerThread.join();
     FWorker.reset();
-    IuMainWindow* window = FApp.MainForm();
+    IuMainWindow* window = FHost.MainForm();
     if (window)
         window->SetServerTreeEnabled(true);
     // A server list that arrived during the pass found the tree switched off and left the
@@ -166,15 +151,14 @@ void TUpdateFlow::FinishPass() {
     // beside the status line the probe takes over. Without a client the status line keeps
     // saying why; choosing a server still probes it.
     const bool failed = FShared.PassFailed;
-    if (failed && !ClientExecutablePresent())
+    if (failed && !ClientExecutablePresent(FState))
         return;
     if (failed && window) {
         const std::string why = FShared.GetStatusText();
         LogFormat("the update pass failed, the installed client stays playable: %s", why.c_str());
         window->ShowStandingNotice(kColourRed, QString::fromStdString(why));
     }
-    if (!FApp.Connected() && !FApp.TryConnecting())
-        FApp.AutoConnectPending = true;
+    FHost.ProbeServerWhenIdle();
 }
 
 void TUpdateFlow::QueuePass(std::function<void()> work) {
@@ -207,15 +191,15 @@ void TUpdateFlow::RunPasses() {
 }
 
 void TUpdateFlow::UpdateMySelf(std::function<void(bool replaced)> done) {
-    std::shared_ptr<TServerInfo> info = UpdateSnapshot(FApp.ServerInfo());
+    std::shared_ptr<TServerInfo> info = UpdateSnapshot(FHost.ServerInfo());
     TSelfUpdateEnvironment environment;
     environment.ExePath = RunningExecutablePath();
-    environment.HomePath = HomePath();
+    environment.HomePath = FState.HomePath;
     environment.PrintNormal = [this](const std::string& text) {
-        FApp.Print(TMessageType::mtNormal, QString::fromStdString(text));
+        FHost.Print(TMessageType::mtNormal, QString::fromStdString(text));
     };
     environment.OnPrint = [this](const TUpdateItem& item, const std::string& text) {
-        FApp.PrintEx(&item, QString::fromStdString(text));
+        FHost.PrintEx(&item, QString::fromStdString(text));
     };
     environment.Stopped = [this] { return FClosing.load(); };
     QueuePass([this, info, environment, done = std::move(done)] {
@@ -243,25 +227,30 @@ void TUpdateFlow::UpdateBgFiles() {
     RunManagerPass(TutDownType::dtBackground);
 }
 
-void TUpdateFlow::RegisterDownIfNeedFiles() {
-    FFileDownManager.AddDownIfNeedItems(FApp.ServerInfo().FUpdateItems);
+void TUpdateFlow::RunServerListPasses() {
+    const TServerInfo& info = FHost.ServerInfo();
+    FFileDownManager.AddDownIfNeedItems(info.FUpdateItems);
+    if (info.SysFileCount() > 0)
+        UpdateSysFiles();
+    if (info.BgFileCount() > 0)
+        UpdateBgFiles();
 }
 
 void TUpdateFlow::RunManagerPass(TutDownType type) {
-    std::shared_ptr<TServerInfo> info = UpdateSnapshot(FApp.ServerInfo());
+    std::shared_ptr<TServerInfo> info = UpdateSnapshot(FHost.ServerInfo());
     const int64_t count = static_cast<int64_t>(type == TutDownType::dtSystem ? info->SysFileCount()
                                                                              : info->BgFileCount());
     QueuePass([this, info, type, count] {
         OnUi([this, count] {
             FAllMax = count;
             FAllPosition = 0;
-            if (IuMainWindow* window = FApp.MainForm())
+            if (IuMainWindow* window = FHost.MainForm())
                 window->SetAllProgress(FAllMax, 0);
         });
         const auto stepAll = [this] {
             OnUi([this] {
                 ++FAllPosition;
-                if (IuMainWindow* window = FApp.MainForm())
+                if (IuMainWindow* window = FHost.MainForm())
                     window->SetAllProgress(FAllMax, FAllPosition);
             });
         };
@@ -269,12 +258,12 @@ void TUpdateFlow::RunManagerPass(TutDownType type) {
             OnUi([this, max, position] {
                 if (max)
                     FCurMax = *max;
-                if (IuMainWindow* window = FApp.MainForm())
+                if (IuMainWindow* window = FHost.MainForm())
                     window->SetCurProgress(FCurMax, position.value_or(FCurMax));
             });
         };
         TUpdateManager manager(*info);
-        manager.FHomePath = HomePath();
+        manager.FHomePath = FState.HomePath;
         manager.FStopped = [this] { return FClosing.load(); };
         manager.FOnFileBegin = [current] { current(100, 0); };
         manager.FOnFileEnd = [current, stepAll] {
@@ -282,7 +271,7 @@ void TUpdateFlow::RunManagerPass(TutDownType type) {
             stepAll();
         };
         manager.FOnPrint = [this](const TUpdateItem& item, const std::string& text) {
-            FApp.PrintEx(&item, QString::fromStdString(text));
+            FHost.PrintEx(&item, QString::fromStdString(text));
         };
         manager.FOnProgress = [current](const TUpdateItem&, int64_t all, int64_t position) {
             current(all, position);
@@ -294,13 +283,13 @@ void TUpdateFlow::RunManagerPass(TutDownType type) {
         try {
             manager.DownloadBy(type);
             if (!FClosing)
-                FApp.Print(TMessageType::mtNormal,
-                           type == TutDownType::dtSystem
-                               ? QStringLiteral("关键更新已完成,可以进入游戏了")
-                               : QStringLiteral("所有后台文件更新完成..."));
+                FHost.Print(TMessageType::mtNormal,
+                            type == TutDownType::dtSystem
+                                ? QStringLiteral("关键更新已完成,可以进入游戏了")
+                                : QStringLiteral("所有后台文件更新完成..."));
         } catch (const std::exception& error) {
             LogFormat("update pass: %s", error.what());
-            FApp.Print(TMessageType::mtError, QStringLiteral("更新异常..."));
+            FHost.Print(TMessageType::mtError, QStringLiteral("更新异常..."));
         }
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FlowHost.h"
 #include "update/DownLoads.h"
 #include "update/DownMirror.h"
 #include "update/FileDownManager.h"
@@ -17,8 +18,21 @@
 
 namespace tarn {
 
-class TuClientApp;
 class TServerInfo;
+struct TLauncherState;
+struct TUpdateItem;
+
+// What the update flow needs of the application besides the status line and the window.
+class IuUpdateHost : public IuFlowHost {
+public:
+    // The status line for one update item; safe from any thread.
+    virtual void PrintEx(const TUpdateItem* item, const QString& message) = 0;
+    // Read on this object's thread only; the passes work on a copy.
+    virtual const TServerInfo& ServerInfo() const = 0;
+    // A download pass has ended and the installed client can be played: the chosen server is
+    // probed once the window runs, unless a connection stands or is being made.
+    virtual void ProbeServerWhenIdle() = 0;
+};
 
 // What the update passes need from game launch, which owns these operations.
 struct TLaunchHooks {
@@ -39,7 +53,7 @@ struct TLaunchHooks {
 class TUpdateFlow : public QObject {
     Q_OBJECT
 public:
-    explicit TUpdateFlow(TuClientApp& app, QObject* parent = nullptr);
+    TUpdateFlow(IuUpdateHost& host, const TLauncherState& state, QObject* parent = nullptr);
     ~TUpdateFlow() override;
 
     void SetLaunchHooks(TLaunchHooks hooks) { FHooks = std::move(hooks); }
@@ -55,8 +69,9 @@ public:
     // The system and background passes over the update items, in the order called.
     void UpdateSysFiles();
     void UpdateBgFiles();
-    // Registers the enabled on-demand items.
-    void RegisterDownIfNeedFiles();
+    // Registers the enabled on-demand items, then runs the system and background passes when
+    // the server list has such files.
+    void RunServerListPasses();
     const TFileDownManager& FileDownManager() const { return FFileDownManager; }
 
 private:
@@ -70,7 +85,8 @@ private:
     // Runs step on this object's thread (queued, not waited for).
     void OnUi(std::function<void()> step);
 
-    TuClientApp& FApp;
+    IuUpdateHost& FHost;
+    const TLauncherState& FState;
     TLaunchHooks FHooks;
 
     // The download worker and its mirror.

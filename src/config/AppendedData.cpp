@@ -182,11 +182,6 @@ std::optional<TAppendedLayout> LocateAppendedData(std::istream& file,
     return layout;
 }
 
-TExecutableStructure& ExecutableStructure() {
-    static TExecutableStructure record;
-    return record;
-}
-
 bool ReadExeInfo(TExecutableStructure& out, const std::string& exePath) {
     auto record = DecodeFromFile(exePath);
     if (!record)

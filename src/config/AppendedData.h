@@ -56,8 +56,6 @@ std::optional<TAppendedLayout> LocateAppendedData(std::istream& file,
 // then ends without a message. D is computed once per file for the life of the process.
 bool LoadExeInfo(TExecutableStructure& out, const std::string& exePath = RunningExecutablePath());
 
-// The process-wide decoded record, filled once by the application object at start-up.
-TExecutableStructure& ExecutableStructure();
 bool ReadExeInfo(TExecutableStructure& out, const std::string& exePath = RunningExecutablePath());
 
 // The skin bytes as stored (still enciphered and compressed); empty when the record names none,

@@ -2,6 +2,7 @@
 
 #include "config/SealedText.h"
 #include "config/Utf8Path.h"
+#include "text/Hex.h"
 
 #include <filesystem>
 
@@ -12,7 +13,6 @@ namespace {
 // as JSON requires (a raw line break would make the file unreadable to any JSON reader). All
 // other characters, the slash and non-ASCII included, stand as themselves.
 std::string Quoted(std::string_view text) {
-    static const char kHex[] = "0123456789abcdef";
     std::string out = "\"";
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -31,7 +31,7 @@ std::string Quoted(std::string_view text) {
         else if (c == '\f')
             out += "\\f";
         else if (byte < 0x20)
-            out += std::string("\\u00") + kHex[byte >> 4] + kHex[byte & 15];
+            out += "\\u00" + HexText(std::string_view(&c, 1));
         else
             out += c;
     }
@@ -81,11 +81,6 @@ std::string ResolutionMember(std::string text) {
 }
 
 } // namespace
-
-TLaunchValues& LaunchValues() {
-    static TLaunchValues values;
-    return values;
-}
 
 std::string GameEnvText(const TGameEnv& env) {
     const TExecutableStructure& record = env.Record;

@@ -26,7 +26,6 @@ struct TLaunchValues {
     std::string QQGameOpenId;
     std::string QQGameOpenKey;
 };
-TLaunchValues& LaunchValues();
 
 // Everything the environment file carries, gathered by the caller from the launcher state.
 struct TGameEnv {

@@ -2,6 +2,7 @@
 
 #include "log/LogFile.h"
 #include "platform/UserFolders.h"
+#include "text/Hex.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -22,10 +23,9 @@ TLogFile* ProcessLog() {
 }
 
 std::string HexEscape(char kind, unsigned code, int digits) {
-    static const char kHex[] = "0123456789abcdef";
     std::string escape = {'\\', kind};
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        escape += kHex[(code >> shift) & 15];
+        escape += HexDigit(code >> shift);
     return escape;
 }
 

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <string>
-
 namespace tarn {
 
-// The launcher-wide game-family code. "Morrow" selects the family whose client is
-// "Velsaro.exe"; any other value the "Game.exe" family. Only a mod list sets it, and only to
-// exactly "Morrow". Used on the UI thread.
-std::string& GameType();
-
+// The game-family code that selects the family whose client is "Velsaro.exe"; any other value
+// selects the "Game.exe" family. Only a mod list sets the launcher's game type, and only to
+// exactly this.
 inline constexpr char kMorrowGameType[] = "Morrow";
 
 } // namespace tarn

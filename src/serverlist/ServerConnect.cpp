@@ -41,9 +41,4 @@ bool IsIPv4Text(const std::string& text) {
     return rc >= 0;
 }
 
-TSelectedServer& SelectedServer() {
-    static TSelectedServer selected;
-    return selected;
-}
-
 } // namespace tarn

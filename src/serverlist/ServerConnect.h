@@ -39,6 +39,5 @@ struct TSelectedServer {
     int32_t SelectedServerPort = 0;
     std::string SelectedServerKey;
 };
-TSelectedServer& SelectedServer();
 
 } // namespace tarn

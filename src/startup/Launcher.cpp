@@ -76,7 +76,6 @@ int RunLauncher() {
         return 0;
 
     auto app = std::make_unique<TuClientApp>(exePath);
-    SetApplication(app.get());
     // Logging out or closing the terminal ends the launcher as its close button does, so the
     // settings of this run are saved and the workers stop.
     TTerminationSignals terminationSignals;
@@ -96,8 +95,8 @@ int RunLauncher() {
     auto splash = std::make_unique<TSplashForm>(*app);
     auto mainForm = std::make_unique<TMainForm>(*app, splash.get(), splash.get());
     splash->SetMainForm(mainForm.get());
-    mainForm->SetSettingDialogMaker([form = mainForm.get()] {
-        return new TFrmSetting(DisplayState(), EnumerateDisplayModes(), form);
+    mainForm->SetSettingDialogMaker([form = mainForm.get(), &state = app->State()] {
+        return new TFrmSetting(state.Display, EnumerateDisplayModes(), form);
     });
     mainForm->FormCreate(exePath);
     instance.AnnounceWindow(*splash);
@@ -115,7 +114,6 @@ int RunLauncher() {
     const int exitCode = QApplication::exec();
     mainForm.reset();
     splash.reset();
-    SetApplication(nullptr);
     app.reset(); // saves the settings
     return exitCode;
 }

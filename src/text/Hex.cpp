@@ -2,13 +2,17 @@
 
 namespace tarn {
 
-std::string HexText(std::string_view bytes, THexCase letters) {
+char HexDigit(unsigned value, THexCase letters) {
     const char* digits = letters == THexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    return digits[value & 15];
+}
+
+std::string HexText(std::string_view bytes, THexCase letters) {
     std::string hex;
     hex.reserve(bytes.size() * 2);
     for (unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
+        hex += HexDigit(c >> 4, letters);
+        hex += HexDigit(c, letters);
     }
     return hex;
 }

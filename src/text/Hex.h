@@ -8,6 +8,9 @@ namespace tarn {
 
 enum class THexCase { Lower, Upper };
 
+// The hexadecimal digit of value's lowest four bits.
+char HexDigit(unsigned value, THexCase letters = THexCase::Lower);
+
 // Two hexadecimal digits per byte, first byte first.
 std::string HexText(std::string_view bytes, THexCase letters = THexCase::Lower);
 

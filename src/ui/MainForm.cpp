@@ -2,11 +2,9 @@
 
 #include "app/ClientApp.h"
 #include "app/LaunchFlow.h"
-#include "app/ProcessState.h"
 #include "config/AppendedData.h"
 #include "config/SkinData.h"
 #include "log/LogText.h"
-#include "platform/Executable.h"
 #include "serverlist/GateReply.h"
 #include "skin/SkinClasses.h"
 #include "ui/DisplayDepth.h"
@@ -126,7 +124,6 @@ TMainForm::TMainForm(TuClientApp& app, TSplashForm* splash, QWidget* parent)
 }
 
 void TMainForm::FormCreate(const std::string& exePath) {
-    HomePath() = FolderOf(exePath);
     SetDisplayIs32Bit(ProbeDisplayIs32Bit());
     SetTranslucencyAvailable(ProbeTranslucency());
     if (!TranslucencyAvailable())
@@ -182,6 +179,8 @@ QRegion TMainForm::BackgroundShape() const {
 void TMainForm::BindControls() {
     QAbstractButton* startButton = nullptr;
     for (QWidget* component : FComponents) {
+        if (auto* button = dynamic_cast<TuImageButton*>(component))
+            button->Application = &FApp;
         const QString skinClass = SkinClassOf(component);
         if (skinClass == "TuWebBrowser") {
             // Its page is loaded when the server list is shown.
@@ -223,14 +222,14 @@ void TMainForm::BindControls() {
             TreeView->Fill({}, -1);
             TreeView->AllowChange = [this] { return !FApp.AtCheckVer(); };
             TreeView->OnNodeMouseDown = [this](const QModelIndex& node) {
-                FApp.TreeMouseDown(node.isValid(), ServerIndexOf(node));
+                FApp.ServerSelection().TreeMouseDown(node.isValid(), ServerIndexOf(node));
             };
         } else if (skinClass == "TuServerCombobox") {
             auto* list = static_cast<TuServerCombobox*>(component);
             list->clear();
             connect(list, &QComboBox::activated, this, [this, list](int index) {
                 const QVariant server = list->itemData(index);
-                FApp.ServerComboboxChange(server.isValid() ? server.toInt() : -1);
+                FApp.ServerSelection().ServerComboboxChange(server.isValid() ? server.toInt() : -1);
             });
         } else if (skinClass == "TuResolutionCombobox") {
             ResolutionCombobox = static_cast<TuResolutionCombobox*>(component);
@@ -356,7 +355,8 @@ void TMainForm::SetSettingDialog(TFrmSetting* dialog) {
     if (!dialog)
         return;
     connect(dialog, &TFrmSetting::GameFolderRequested, this, [this, dialog] {
-        TFrmSelPath choice(HomePath(), ExecutableStructure().nGMChannel, ClientFolder(), dialog);
+        const TLauncherState& state = FApp.State();
+        TFrmSelPath choice(state.HomePath, state.Record.nGMChannel, state.ClientFolder, dialog);
         if (choice.exec() == QDialog::Accepted)
             FApp.LaunchFlow().ChooseClientFolder(choice.ChosenFolder());
     });
@@ -372,7 +372,7 @@ bool TMainForm::ShowGameSettingDialog() {
     if (!FSettingDialog)
         return false;
     PlaceOver(*FSettingDialog);
-    FSettingDialog->LoadConfig(DisplayState());
+    FSettingDialog->LoadConfig(FApp.State().Display);
     return FSettingDialog->exec() == QDialog::Accepted;
 }
 

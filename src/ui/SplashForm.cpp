@@ -1,8 +1,6 @@
 #include "ui/SplashForm.h"
 
 #include "app/ClientApp.h"
-#include "app/ProcessState.h"
-#include "platform/Processes.h"
 #include "ui/DisplayDepth.h"
 #include "ui/MainForm.h"
 #include "ui/controls/Image.h"
@@ -67,19 +65,8 @@ void TSplashForm::UpdateForm() {
 }
 
 void TSplashForm::TimerTimer() {
-    std::vector<int64_t>& clients = RunningClients();
-    for (size_t i = clients.size(); i-- > 0;) {
-        if (ProcessStillRunning(clients[i]))
-            continue;
-        clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
-        if (static_cast<int>(clients.size()) < FApp.GetMaxClient())
-            show();
-    }
-    if (FApp.AutoConnectPending) {
-        FApp.AutoConnectPending = false;
-        if (FMainForm && FMainForm->TreeView)
-            FApp.ConnectSelectedServer();
-    }
+    if (FApp.WatchTimerTick())
+        show();
 }
 
 void TSplashForm::paintEvent(QPaintEvent*) {

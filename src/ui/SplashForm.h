@@ -16,8 +16,8 @@ class TMainForm;
 // The application's main window in the framework's sense: it carries the operator's title and
 // the taskbar button, and closing it ends the launcher. It is the background layer exactly
 // behind the skinned main window and draws the skin's marked images with their alpha; the two
-// windows always share one rectangle. Its timer watches the started game clients and runs a
-// deferred server connection.
+// windows always share one rectangle. Its timer hands the application its watch of the started
+// game clients and of a deferred server probe, and shows the launcher again when told.
 class TSplashForm : public QWidget {
 public:
     explicit TSplashForm(TuClientApp& app, QWidget* parent = nullptr);

@@ -463,4 +463,17 @@ void TUpdateManager::DownloadBy(TutDownType downType) {
     }
 }
 
+std::unique_ptr<TServerInfo> UpdateSnapshot(const TServerInfo& info) {
+    auto copy = std::make_unique<TServerInfo>();
+    for (const TUpdateItem& item : info.FUpdateItems)
+        copy->FUpdateItems.Add().Assign(item);
+    copy->FResFolder = info.FResFolder;
+    copy->FLoginVerURL = info.FLoginVerURL;
+    copy->FLoginVerMD5 = info.FLoginVerMD5;
+    copy->FLoginVerZip = info.FLoginVerZip;
+    copy->FLoginVerKind = info.FLoginVerKind;
+    copy->FLoginVerFile = info.FLoginVerFile;
+    return copy;
+}
+
 } // namespace tarn

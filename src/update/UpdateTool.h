@@ -179,4 +179,8 @@ public:
     std::function<bool()> FStopped;
 };
 
+// The members of the server information an update pass reads, copied on the window's thread so
+// that a pass running beside the window never shares the server information with it.
+std::unique_ptr<TServerInfo> UpdateSnapshot(const TServerInfo& info);
+
 } // namespace tarn

@@ -72,7 +72,6 @@ TEST(AccountFaultTest, FailedLoginsSayWhyAndTheNextLoginGoesThrough) {
          true},
     };
     test::TOpsimProcess healthy(Service(nullptr));
-    AccountSession() = {};
     TLoginApp app;
     TMainForm form(app, nullptr);
     form.LoadFromComponentStream(skin::WriteComponentStream(
@@ -125,7 +124,7 @@ TEST(AccountFaultTest, FailedLoginsSayWhyAndTheNextLoginGoesThrough) {
         EXPECT_EQ(app.Started, 1);
         EXPECT_EQ(boxes.Shown.size(), c.Box.isEmpty() ? 0 : 1);
         app.Started = 0;
-        AccountSession() = {};
+        app.State().Session = {};
     }
     unsetenv(kAccountUrlVariable);
 }
@@ -165,7 +164,6 @@ TEST(AccountFaultTest, RefusalsOfAnyLengthEndInABoundedLine) {
         {"scan-login poll, 40 000 characters", "/v1/get_third_login_result", 40000, false},
         {"scan-login poll, 1 000 000 characters", "/v1/get_third_login_result", 1000000, false},
     };
-    AccountSession() = {};
     TLoginApp app;
     TMainForm form(app, nullptr);
     form.LoadFromComponentStream(skin::WriteComponentStream(

@@ -5,7 +5,7 @@
 // and a later pass against a healthy host installs the served bytes.
 
 #include "app/ClientApp.h"
-#include "app/ProcessState.h"
+#include "app/LauncherState.h"
 #include "app/UpdateFlow.h"
 #include "opsim/OpsimProcess.h"
 #include "ui/MainForm.h"
@@ -51,12 +51,10 @@ protected:
     void SetUp() override {
         fs::create_directories(FClient);
         WriteFile(FSentinel, "original");
-        ClientFolder() = FClient + "/";
     }
     void TearDown() override {
         Close();
         FOpsim.reset();
-        ClientFolder().clear();
     }
 
     // Starts the download host on a scenario and the launcher beside it. The host always
@@ -69,6 +67,7 @@ protected:
         scenario["downloads"]["/client/mod_brisk_patch.zip"] = {{"file", FSite + "/patch.zip"}};
         FOpsim = std::make_unique<test::TOpsimProcess>(scenario);
         FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
+        FApp->State().ClientFolder = FClient + "/";
         FApp->ServerInfo().Modinfo().ModeItemAray.winURL = FOpsim->Origin() + "/client/";
         FForm = std::make_unique<TMainForm>(*FApp, nullptr);
         FForm->LoadFromComponentStream(test::ProgressWindowStream());
@@ -157,7 +156,7 @@ TEST_F(DownloadFaultTest, InterruptedTransfersResumeToTheServedBytes) {
 
         EXPECT_EQ(RunPass(), "更新未完成，请检查网络后重新打开登陆器");
         // Without a client there is nothing to play: the status line keeps the failure alone.
-        EXPECT_FALSE(FApp->AutoConnectPending);
+        EXPECT_FALSE(FApp->ServerSelection().AutoConnectPending);
         const std::string partialFile = TDownloadSink::PartialPath(FClient + "/mod_brisk.zip");
         EXPECT_FALSE(fs::exists(FClient + "/mod_brisk.zip"));
         const uintmax_t partial = fs::file_size(partialFile);
@@ -205,15 +204,15 @@ TEST_F(DownloadFaultTest, ACorruptPackageFailsAndTheNextGoodOneInstalls) {
     EXPECT_FALSE(fs::exists(FClient + "/data.pak"));
     // A client is there to be played, so the server is probed; the reason stays as the status
     // label's hint, since this skin has no second label.
-    EXPECT_TRUE(FApp->AutoConnectPending);
+    EXPECT_TRUE(FApp->ServerSelection().AutoConnectPending);
     auto* label = FForm->findChild<TuInfLable*>("info");
     EXPECT_EQ(label->toolTip(), damagedText);
 
     const std::string good = Noise(210000, 987654321u);
     PublishPackage("client 2", good);
-    FApp->AutoConnectPending = false;
+    FApp->ServerSelection().AutoConnectPending = false;
     EXPECT_EQ(RunPass(), "更新完成...");
-    EXPECT_TRUE(FApp->AutoConnectPending);
+    EXPECT_TRUE(FApp->ServerSelection().AutoConnectPending);
     EXPECT_EQ(label->toolTip(), "");
     EXPECT_TRUE(Installed("client 2", good));
     ExpectNothingOutsideTheClient();
@@ -249,9 +248,8 @@ TEST_F(DownloadFaultTest, AnEscapingRarUpdateLeavesTheSentinelAlone) {
     WriteFile(FSite + "/evil.rar", rar);
     Serve({{"files", {{"/updates/evil.rar", {{"file", FSite + "/evil.rar"}}}}}});
 
-    const std::string savedHome = HomePath();
     const char* savedTemp = std::getenv("TMPDIR");
-    HomePath() = launcher;
+    FApp->State().HomePath = launcher;
     setenv("TMPDIR", temp.c_str(), 1);
     TUpdateItem& item = FApp->ServerInfo().FUpdateItems.Add();
     item.FUrl = FOpsim->Origin() + "/updates/evil.rar";
@@ -264,7 +262,6 @@ TEST_F(DownloadFaultTest, AnEscapingRarUpdateLeavesTheSentinelAlone) {
     FApp->UpdateFlow().UpdateSysFiles();
     const bool ended =
         QTest::qWaitFor([&] { return shown.contains("关键更新已完成,可以进入游戏了"); }, 10000);
-    HomePath() = savedHome;
     savedTemp ? setenv("TMPDIR", savedTemp, 1) : unsetenv("TMPDIR");
 
     ASSERT_TRUE(ended) << shown.join("\n").toStdString();

@@ -112,7 +112,8 @@ TEST(ListFaultTest, ListServiceDownFallsBackToTheBackupsAndThenTheCache) {
          {toBackup1, toBackup2, "无法获取服务器列表...", "获取登陆器列表失败...",
           "更新登陆器列表完成..."}},
     };
-    ExecutableStructure().sTitle = kTitle;
+    TLauncherState titled;
+    titled.Record.sTitle = kTitle;
     std::remove(ServerListCachePath(kTitle).c_str());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -136,7 +137,7 @@ TEST(ListFaultTest, ListServiceDownFallsBackToTheBackupsAndThenTheCache) {
               {"/gsl/main/b2/gsl/auth/server_list_auth",
                {{"document", ServerList("二号备服")}}}}}});
 
-        TuClientApp app("/nonexistent/launcher");
+        TuClientApp app("/nonexistent/launcher", titled);
         TMainForm form(app, nullptr);
         form.LoadFromComponentStream(skin::WriteComponentStream(
             Component("TMainForm", "MainForm", {},
@@ -166,7 +167,6 @@ TEST(ListFaultTest, ListServiceDownFallsBackToTheBackupsAndThenTheCache) {
         EXPECT_TRUE(server.startsWith(c.Server)) << server.toStdString();
     }
     std::remove(ServerListCachePath(kTitle).c_str());
-    ExecutableStructure() = {};
 }
 
 // A gate that refuses connections and one that hangs up at once each end the probe with their
@@ -196,12 +196,12 @@ TEST_F(GateFaultTest, FailingGatesLeaveTheLauncherAbleToProbeTheNext) {
     FApp->LoadGameList();
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].Gate);
-        FApp->ConnectServer(true, static_cast<int>(i));
+        FApp->ServerSelection().ConnectServer(true, static_cast<int>(i));
         EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == cases[i].Status; }, 5000))
             << Status().toStdString();
         EXPECT_EQ(FForm->findChild<QWidget*>("start")->isEnabled(), cases[i].StartEnabled);
     }
-    EXPECT_TRUE(FApp->Connected());
+    EXPECT_TRUE(FApp->ServerSelection().Connected());
 }
 
 // How many "not shown" lines of gate replies the launcher's log holds (the rotated part
@@ -251,7 +251,7 @@ TEST_F(GateFaultTest, GateRepliesActOnlyWhileTheirRequestIsPending) {
         boxes << caption + "|" + text;
     });
 
-    FApp->ConnectServer(true, 0);
+    FApp->ServerSelection().ConnectServer(true, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return IgnoredGateReplies(first) == 84; }, 10000))
         << IgnoredGateReplies(first);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
@@ -266,7 +266,7 @@ TEST_F(GateFaultTest, GateRepliesActOnlyWhileTheirRequestIsPending) {
     auto* ok = dialog->findChild<QPushButton*>("btnOK");
     ok->click();
     ASSERT_FALSE(ok->isEnabled());
-    FApp->ConnectServer(true, 1);
+    FApp->ServerSelection().ConnectServer(true, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return IgnoredGateReplies(first) == 88; }, 10000))
         << IgnoredGateReplies(first);
     EXPECT_EQ(boxes, QStringList{"提示信息|问题答案不正确！！！"});

@@ -34,12 +34,10 @@ public:
 class AccountDialogWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        AccountSession() = {};
         FForm.setGeometry(100, 50, 867, 461);
         FApp.SetMainForm(&FForm);
         FForm.SetMessageBox(FBoxes.Sink());
     }
-    void TearDown() override { AccountSession() = {}; }
 
     QDialog* Dialog(const char* name) { return FForm.findChild<QDialog*>(name); }
     // Runs action on the modal dialog once it shows (the call that shows it returns when the
@@ -107,7 +105,7 @@ TEST_F(AccountDialogWindow, DialogsStayAboveTheMainWindowWhenItComesToTheFront) 
     TSplashForm splash(FApp);
     splash.SetMainForm(&FForm);
     FForm.SkinLoaded = true;
-    FForm.SetSettingDialog(new TFrmSetting(DisplayState(), {}, &FForm));
+    FForm.SetSettingDialog(new TFrmSetting(FApp.State().Display, {}, &FForm));
     splash.show();
     FForm.show();
     // What brings the launcher to the front: the application becoming active, the background
@@ -198,21 +196,17 @@ TEST_F(AccountDialogWindow, SubAccountDialogIsModalAndGoneAfterwards) {
     });
     FForm.ShowSmallAccountDialog(
         {{"一号", "user1", "101", "stk1"}, {"二号", "user2", "102", "stk2"}});
-    EXPECT_EQ(FApp.Requests.Calls, QStringList{"StartGame"});
-    EXPECT_EQ(AccountSession().user_id, "102");
+    EXPECT_EQ(FApp.Requests.Calls,
+              QStringList({"SelectSmallAccount(101)", "SelectSmallAccount(102)", "StartGame"}));
     EXPECT_EQ(shownAt, CentredOver(FForm.geometry(), {180, 160}));
     EXPECT_EQ(FForm.findChild<QDialog*>("FrmSmallAccount"), nullptr);
 }
 
-TEST_F(AccountDialogWindow, RealNameDialogIsModalAndDropsTheLogin) {
-    AccountSession().user_id = "7";
-    AccountSession().small_id = "8";
+TEST_F(AccountDialogWindow, RealNameDialogIsModalAndGoneAfterwards) {
     WhenModal([](QWidget& modal) {
         QTest::mouseClick(Child<QPushButton>(modal, "Button2"), Qt::LeftButton);
     });
     FForm.ShowRealNameDialog();
-    EXPECT_EQ(AccountSession().user_id, "");
-    EXPECT_EQ(AccountSession().small_id, "");
     EXPECT_EQ(FForm.findChild<QDialog*>("FrmRealName"), nullptr);
     EXPECT_TRUE(FApp.Requests.Calls.isEmpty());
 }

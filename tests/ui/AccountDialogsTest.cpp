@@ -3,7 +3,6 @@
 
 #include "RecordingAccountRequests.h"
 #include "WidgetLookup.h"
-#include "account/AccountSession.h"
 #include "ui/dialogs/FrmChangePwd.h"
 #include "ui/dialogs/FrmGetBackPwd.h"
 #include "ui/dialogs/FrmNewAccount.h"
@@ -47,9 +46,6 @@ QStringList Texts(const QWidget& dialog, const std::vector<const char*>& names) 
 
 class AccountDialogs : public ::testing::Test {
 protected:
-    void SetUp() override { AccountSession() = {}; }
-    void TearDown() override { AccountSession() = {}; }
-
     // Shows dialog with its messages noted in FBoxes.
     template <typename TDialog> TDialog& Open(TDialog& dialog) {
         dialog.MessageBox = FBoxes.Sink();
@@ -402,24 +398,6 @@ TEST_F(AccountDialogs, RealNameIsSentWithoutLocalChecks) {
     }
 }
 
-TEST_F(AccountDialogs, RealNameDialogDropsTheLoginWhenItGoes) {
-    TAccountSession& session = AccountSession();
-    session.user_id = "7";
-    session.small_id = "8";
-    session.token = "t";
-    {
-        TFrmRealName dialog(FRequests);
-        Open(dialog);
-        Click(dialog, "Button2");
-        EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(session.user_id, "7");
-    }
-    EXPECT_EQ(session.user_id, "");
-    EXPECT_EQ(session.small_id, "");
-    EXPECT_EQ(session.token, "t");
-    EXPECT_TRUE(FRequests.Calls.isEmpty());
-}
-
 const std::vector<TSmallInfo> kThreeEntries = {
     {"一号", "user1", "101", "stk1"},
     {"u2", "u2", "77", "stk2"},
@@ -435,8 +413,6 @@ TEST_F(AccountDialogs, SubAccountChoice) {
         {"button", [](TFrmSmallAccount& d) { Click(d, "Button1"); }},
     };
     for (const auto& [name, confirm] : confirmations) {
-        AccountSession() = {};
-        AccountSession().token = "main-token";
         FRequests.Calls.clear();
         TFrmSmallAccount dialog(FRequests);
         dialog.SelectSmaillAccount(kThreeEntries);
@@ -445,33 +421,26 @@ TEST_F(AccountDialogs, SubAccountChoice) {
         EXPECT_EQ(list->count(), 3) << name;
         EXPECT_EQ(list->item(1)->text(), "u2") << name;
         EXPECT_EQ(list->currentRow(), 0) << name;
-        const TAccountSession& session = AccountSession();
-        EXPECT_EQ(session.small_id, "101") << name;
-        EXPECT_EQ(session.small_username, "user1") << name;
-        EXPECT_EQ(session.small_token, "stk1") << name;
-        EXPECT_EQ(session.user_id, "") << name;
+        EXPECT_EQ(FRequests.Calls, QStringList{"SelectSmallAccount(101)"}) << name;
 
         confirm(dialog);
-        EXPECT_EQ(FRequests.Calls, QStringList{"StartGame"}) << name;
-        EXPECT_EQ(session.user_id, "101") << name;
-        EXPECT_EQ(session.token, "stk1") << name;
+        EXPECT_EQ(FRequests.Calls, QStringList({"SelectSmallAccount(101)", "StartGame"})) << name;
         EXPECT_FALSE(dialog.isVisible()) << name;
     }
 }
 
-TEST_F(AccountDialogs, SubAccountPickedByDoubleClickWithoutItsOwnToken) {
-    AccountSession().token = "main-token";
+TEST_F(AccountDialogs, SubAccountPickedByDoubleClick) {
     TFrmSmallAccount dialog(FRequests);
     dialog.SelectSmaillAccount(kThreeEntries);
     Open(dialog);
     auto* list = Child<QListWidget>(dialog, "ListBox1");
     const QPoint third = list->visualItemRect(list->item(2)).center();
+    FRequests.Calls.clear();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third);
-    EXPECT_EQ(AccountSession().small_id, "103");
+    EXPECT_EQ(FRequests.Calls, QStringList{"SelectSmallAccount(103)"});
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, third);
-    EXPECT_EQ(FRequests.Calls, QStringList{"StartGame"});
-    EXPECT_EQ(AccountSession().user_id, "103");
-    EXPECT_EQ(AccountSession().token, "main-token");
+    EXPECT_EQ(FRequests.Calls.last(), "StartGame");
+    EXPECT_EQ(FRequests.Calls.count("StartGame"), 1);
 }
 
 TEST_F(AccountDialogs, SubAccountChoiceFromAnEmptyList) {
@@ -483,7 +452,6 @@ TEST_F(AccountDialogs, SubAccountChoiceFromAnEmptyList) {
     EXPECT_TRUE(dialog.isVisible());
     Click(dialog, "Button1");
     EXPECT_EQ(FRequests.Calls, QStringList{"StartGame"});
-    EXPECT_EQ(AccountSession().user_id, "");
     EXPECT_FALSE(dialog.isVisible());
 }
 

@@ -6,6 +6,7 @@
 #include "ModalBoxes.h"
 #include "SkinTestSupport.h"
 #include "account/AccountService.h"
+#include "account/SmallInfo.h"
 #include "app/ClientApp.h"
 #include "app/LocalSettings.h"
 #include "config/AppendedData.h"
@@ -40,8 +41,9 @@ constexpr char kTitle[] = "AccountFlowTest";
 // is not this flow's and a test must not open a browser.
 class TRecordingApp : public TuClientApp {
 public:
-    TRecordingApp() : TuClientApp("/nonexistent/launcher") {}
-    void StartGame() override { StartedWithSmallId.push_back(AccountSession().small_id); }
+    explicit TRecordingApp(TLauncherState initial)
+        : TuClientApp("/nonexistent/launcher", std::move(initial)) {}
+    void StartGame() override { StartedWithSmallId.push_back(State().Session.small_id); }
     void OpenURL(const QString& address) override { Opened.push_back(address); }
 
     std::vector<std::string> StartedWithSmallId;
@@ -65,12 +67,12 @@ json Scenario() {
 class AccountFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ExecutableStructure().sTitle = kTitle;
-        AccountSession() = {};
         std::remove((UserPrivateFolder() + "tarnwick.log").c_str());
         std::remove((UserPrivateFolder() + "tarnwick.log.1").c_str());
         setenv(kAccountUrlVariable, FOpsim.Origin().c_str(), 1);
-        FApp = std::make_unique<TRecordingApp>();
+        TLauncherState initial;
+        initial.Record.sTitle = kTitle;
+        FApp = std::make_unique<TRecordingApp>(initial);
         FForm = std::make_unique<TMainForm>(*FApp, nullptr);
         FForm->LoadFromComponentStream(skin::WriteComponentStream(
             Component("TMainForm", "MainForm", {},
@@ -84,8 +86,6 @@ protected:
         FForm.reset();
         FApp.reset();
         unsetenv(kAccountUrlVariable);
-        ExecutableStructure() = {};
-        AccountSession() = {};
     }
 
     test::TOpsimProcess FOpsim{Scenario()};
@@ -124,9 +124,9 @@ TEST_F(AccountFlowTest, LoginsCodesAndPasswordChangeLeaveNoSecretInFiles) {
     // Password login of an account without a real name: the first sub-account starts at once.
     flow.LoginParam("demo", "Pw-demo-4711");
     EXPECT_EQ(FApp->StartedWithSmallId, std::vector<std::string>{"s1"});
-    EXPECT_TRUE(AccountSession().user_id.empty());
-    EXPECT_TRUE(AccountSession().small_id.empty());
-    secrets.push_back(AccountSession().token);
+    EXPECT_TRUE(FApp->State().Session.user_id.empty());
+    EXPECT_TRUE(FApp->State().Session.small_id.empty());
+    secrets.push_back(FApp->State().Session.token);
 
     flow.LoginParam("demo", "wrong-pw-1234");
     EXPECT_EQ(FBoxes, QStringList{"提示|密码错误"});
@@ -138,8 +138,8 @@ TEST_F(AccountFlowTest, LoginsCodesAndPasswordChangeLeaveNoSecretInFiles) {
     FApp->PhoneLbMouseDown();
     EXPECT_EQ(phone->text(), "60");
     EXPECT_FALSE(phone->isEnabled());
-    EXPECT_TRUE(FApp->FMiniTimer->isActive());
-    EXPECT_EQ(FApp->PhoneTickCount, 61000u);
+    EXPECT_TRUE(FApp->AccountFlow().FMiniTimer->isActive());
+    EXPECT_EQ(FApp->AccountFlow().PhoneTickCount, 61000u);
     FNow = 2000;
     flow.PhoneCountdown();
     EXPECT_EQ(phone->text(), "59秒后");
@@ -147,21 +147,22 @@ TEST_F(AccountFlowTest, LoginsCodesAndPasswordChangeLeaveNoSecretInFiles) {
     flow.PhoneCountdown();
     EXPECT_EQ(phone->text(), "获取验证码");
     EXPECT_TRUE(phone->isEnabled());
-    EXPECT_FALSE(FApp->FMiniTimer->isActive());
+    EXPECT_FALSE(FApp->AccountFlow().FMiniTimer->isActive());
 
     const std::string line = FOpsim.LineWith("account phone code for 13800138000: ");
     const std::string code = line.substr(line.rfind(' ') + 1);
     ASSERT_EQ(code.size(), 6u);
-    secrets.insert(secrets.end(), {code, AccountSession().phone_token, AccountSession().sessionid});
-    AccountSession().password_mode = false;
+    secrets.insert(secrets.end(),
+                   {code, FApp->State().Session.phone_token, FApp->State().Session.sessionid});
+    FApp->State().Session.password_mode = false;
     flow.LoginParam("13800138000", QString::fromStdString(code));
     EXPECT_EQ(FApp->StartedWithSmallId.size(), 2u);
-    secrets.push_back(AccountSession().token);
+    secrets.push_back(FApp->State().Session.token);
 
     EXPECT_TRUE(flow.ChangePasswdParam("demo", "Nw-pass-9876", "Nw-pass-9876", "Pw-demo-4711"));
     EXPECT_EQ(FBoxes.size(), 1);
 
-    SaveLocalSettings(kTitle);
+    SaveLocalSettings(kTitle, FApp->State().Display);
     const std::string log = FileText(UserPrivateFolder() + "tarnwick.log");
     EXPECT_NE(log.find("发送: "), std::string::npos);
     EXPECT_NE(log.find("返回: "), std::string::npos);
@@ -183,6 +184,31 @@ TEST_F(AccountFlowTest, LoginsCodesAndPasswordChangeLeaveNoSecretInFiles) {
         EXPECT_EQ(Mode(path), 0600u) << path;
 }
 
+// The sub-account dialog hands its highlighted entry over; its confirmation starts the game as
+// that entry, with the entry's own token when it has one.
+TEST_F(AccountFlowTest, TheChosenSubAccountStartsTheGame) {
+    TAccountFlow& flow = FApp->AccountFlow();
+    TAccountSession& session = FApp->State().Session;
+    const struct {
+        TSmallInfo Entry;
+        const char* Token;
+    } cases[] = {
+        {{"一号", "user1", "101", "stk1"}, "stk1"},
+        {{"三号", "user3", "103", ""}, "main-token"},
+    };
+    for (const auto& c : cases) {
+        session = {};
+        session.token = "main-token";
+        flow.SelectSmallAccount(c.Entry);
+        EXPECT_EQ(session.small_username, c.Entry.username);
+        EXPECT_TRUE(session.user_id.empty());
+        flow.StartGame();
+        EXPECT_EQ(FApp->StartedWithSmallId.back(), c.Entry.smallId);
+        EXPECT_EQ(session.user_id, c.Entry.smallId);
+        EXPECT_EQ(session.token, c.Token);
+    }
+}
+
 TEST_F(AccountFlowTest, ALoginThatStartsNothingTellsThePlayerToStart) {
     auto* info = FForm->findChild<QLabel*>("info");
     const struct {
@@ -194,7 +220,7 @@ TEST_F(AccountFlowTest, ALoginThatStartsNothingTellsThePlayerToStart) {
         {"not json", ""},
     };
     for (const auto& c : cases) {
-        AccountSession() = {};
+        FApp->State().Session = {};
         info->clear();
         FApp->AccountFlow().LoginParamReturn("player", c.Reply);
         EXPECT_EQ(info->text(), c.Status) << c.Reply;
@@ -221,8 +247,8 @@ TEST_F(AccountFlowTest, ScanLoginPollsUntilDoneAndStopsAfterAMinute) {
     FApp->LoginQueryQQandWXUrl(kScanLoginWeChat);
     ASSERT_EQ(FApp->Opened.size(), 1);
     EXPECT_TRUE(FApp->Opened[0].startsWith(QString::fromStdString(FOpsim.Origin() + "/scan")));
-    EXPECT_TRUE(FApp->FTimerQuyery->isActive());
-    FApp->FTimerQuyery->stop(); // the test ticks by hand
+    EXPECT_TRUE(FApp->AccountFlow().FTimerQuyery->isActive());
+    FApp->AccountFlow().FTimerQuyery->stop(); // the test ticks by hand
 
     FNow += 3000;
     flow.ScanLoginPoll(); // not yet scanned: silent
@@ -230,13 +256,13 @@ TEST_F(AccountFlowTest, ScanLoginPollsUntilDoneAndStopsAfterAMinute) {
     FNow += 3000;
     flow.ScanLoginPoll();
     EXPECT_EQ(FApp->StartedWithSmallId, std::vector<std::string>{"w9"});
-    EXPECT_EQ(AccountSession().account, "scanner");
+    EXPECT_EQ(FApp->State().Session.account, "scanner");
     EXPECT_TRUE(FBoxes.isEmpty());
 
-    FApp->FTimerQuyery->start();
-    FNow = FApp->QueryTickCount + 60000;
+    FApp->AccountFlow().FTimerQuyery->start();
+    FNow = FApp->AccountFlow().QueryTickCount + 60000;
     flow.ScanLoginPoll();
-    EXPECT_FALSE(FApp->FTimerQuyery->isActive());
+    EXPECT_FALSE(FApp->AccountFlow().FTimerQuyery->isActive());
 }
 
 // A success that names no user cannot start a game or bind a real name: each way of logging in
@@ -260,10 +286,10 @@ TEST_F(AccountFlowTest, ASuccessWithoutAUserEndsTheLoginWithAMessage) {
     FNow += 3000;
     flow.ScanLoginPoll();
     EXPECT_EQ(FBoxes, QStringList({message, message}));
-    EXPECT_FALSE(FApp->FTimerQuyery->isActive()) << "the scan login still polls";
+    EXPECT_FALSE(FApp->AccountFlow().FTimerQuyery->isActive()) << "the scan login still polls";
 
     // The sub-account dialog's confirmation of an entry without an id.
-    AccountSession().user_id.clear();
+    flow.SelectSmallAccount({"无号", "nobody", "", ""});
     flow.StartGame();
     EXPECT_EQ(FBoxes.size(), 3);
     EXPECT_TRUE(FApp->StartedWithSmallId.empty());

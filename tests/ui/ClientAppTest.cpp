@@ -4,8 +4,8 @@
 #include "app/ClientApp.h"
 
 #include "SkinTestSupport.h"
+#include "app/LauncherState.h"
 #include "app/LocalSettings.h"
-#include "app/ProcessState.h"
 #include "config/AppendedData.h"
 #include "platform/TickCount.h"
 #include "ui/MainForm.h"
@@ -36,9 +36,10 @@ using test::Text;
 class ClientAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ExecutableStructure().sTitle = "ClientAppTest";
         QFile::remove(QString::fromStdString(GetConfigFileName("ClientAppTest")));
-        FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
+        TLauncherState initial;
+        initial.Record.sTitle = "ClientAppTest";
+        FApp = std::make_unique<TuClientApp>("/nonexistent/launcher", initial);
         FForm = std::make_unique<TMainForm>(*FApp, nullptr);
         FForm->LoadFromComponentStream(skin::WriteComponentStream(
             Component("TMainForm", "MainForm", {},
@@ -50,7 +51,6 @@ protected:
     void TearDown() override {
         FForm.reset();
         FApp.reset();
-        ExecutableStructure() = {};
     }
 
     std::unique_ptr<TuClientApp> FApp;
@@ -65,27 +65,29 @@ TEST_F(ClientAppTest, StartupPassFillsTheResolutionListAndEndsTheCheck) {
     auto* list = FForm->findChild<TuResolutionCombobox*>("resolution");
     EXPECT_EQ(list->count(), 10);
     EXPECT_EQ(list->currentText(), "1024x768");
-    EXPECT_EQ(DisplayState().ResolutionWidth, 1024);
+    EXPECT_EQ(FApp->State().Display.ResolutionWidth, 1024);
 }
 
 TEST_F(ClientAppTest, PhoneCountdownShowsSecondsAndRestoresTheCaption) {
     auto* phone = FForm->findChild<TuPhoneBtn*>("phone");
-    FApp->PhoneTickCount = static_cast<uint32_t>(TickCountMs()) + 60000;
-    FApp->FMiniTimer->setInterval(1);
-    FApp->FMiniTimer->start();
+    FApp->AccountFlow().PhoneTickCount = static_cast<uint32_t>(TickCountMs()) + 60000;
+    FApp->AccountFlow().FMiniTimer->setInterval(1);
+    FApp->AccountFlow().FMiniTimer->start();
     ASSERT_TRUE(QTest::qWaitFor([phone] { return phone->text().endsWith("秒后"); }, 5000));
     EXPECT_FALSE(phone->isEnabled());
-    FApp->PhoneTickCount = static_cast<uint32_t>(TickCountMs()) - 1;
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !FApp->FMiniTimer->isActive(); }, 5000));
+    FApp->AccountFlow().PhoneTickCount = static_cast<uint32_t>(TickCountMs()) - 1;
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !FApp->AccountFlow().FMiniTimer->isActive(); }, 5000));
     EXPECT_EQ(phone->text(), "获取验证码");
     EXPECT_TRUE(phone->isEnabled());
 }
 
 TEST_F(ClientAppTest, ScanLoginPollingStopsAfterAMinute) {
-    FApp->QueryTickCount = static_cast<uint32_t>(TickCountMs()) - 60001;
-    FApp->FTimerQuyery->setInterval(1);
-    FApp->FTimerQuyery->start();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !FApp->FTimerQuyery->isActive(); }, 5000));
+    FApp->AccountFlow().QueryTickCount = static_cast<uint32_t>(TickCountMs()) - 60001;
+    FApp->AccountFlow().FTimerQuyery->setInterval(1);
+    FApp->AccountFlow().FTimerQuyery->start();
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return !FApp->AccountFlow().FTimerQuyery->isActive(); }, 5000));
 }
 
 TEST_F(ClientAppTest, GameSettingsAreSavedOnlyWhenTheDialogEndsWithOk) {
@@ -94,7 +96,7 @@ TEST_F(ClientAppTest, GameSettingsAreSavedOnlyWhenTheDialogEndsWithOk) {
     TFrmSetting* dialog = nullptr;
     FForm->SetSettingDialogMaker([this, &made, &dialog] {
         ++made;
-        return dialog = new TFrmSetting(DisplayState(), {}, FForm.get());
+        return dialog = new TFrmSetting(FApp->State().Display, {}, FForm.get());
     });
     EXPECT_EQ(made, 0);
     const QString file = QString::fromStdString(GetConfigFileName("ClientAppTest"));
@@ -156,17 +158,17 @@ TEST(SplashWatch, AnEndedClientBringsTheWindowBack) {
     pid_t child = 0;
     char* argv[] = {const_cast<char*>("true"), nullptr};
     ASSERT_EQ(posix_spawnp(&child, "true", nullptr, nullptr, argv, environ), 0);
-    RunningClients() = {child};
+    app.State().RunningClients = {child};
     splash.hide();
-    app.AutoConnectPending = true;
+    app.ServerSelection().AutoConnectPending = true;
     EXPECT_TRUE(QTest::qWaitFor(
-        [&splash] {
+        [&splash, &app] {
             splash.TimerTimer();
-            return RunningClients().empty();
+            return app.State().RunningClients.empty();
         },
         5000));
     EXPECT_TRUE(splash.isVisible());
-    EXPECT_FALSE(app.AutoConnectPending);
+    EXPECT_FALSE(app.ServerSelection().AutoConnectPending);
 }
 
 } // namespace

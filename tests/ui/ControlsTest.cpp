@@ -59,10 +59,10 @@ TEST(SkinControls, ClicksCallTheirOperationAndTheFirstFiveDisableThemselves) {
         {"TLoginExchange", "SetLoginPasswd", false},
     };
     TRecordingApplication application;
-    SetApplication(&application);
     QWidget parent;
     for (const auto& c : cases) {
         auto* button = static_cast<TuImageButton*>(CreateSkinControl(c.Class, &parent));
+        button->Application = &application;
         if (auto* link = dynamic_cast<TuURLButton*>(button))
             link->URL = "http://example/";
         application.Calls.clear();
@@ -73,22 +73,20 @@ TEST(SkinControls, ClicksCallTheirOperationAndTheFirstFiveDisableThemselves) {
         EXPECT_EQ(!application.CallerEnabledDuringCall, c.DisabledDuringCall) << c.Class;
         EXPECT_TRUE(button->isEnabled()) << c.Class;
     }
-    SetApplication(nullptr);
     auto* start = CreateSkinControl("TuStartBtton", &parent);
     static_cast<TuImageButton*>(start)->click(); // no application: nothing beyond the button
 }
 
 TEST(SkinControls, LoginExchangeInvertsItsCheckBeforeAsking) {
     TRecordingApplication application;
-    SetApplication(&application);
     QWidget parent;
     auto* toggle = static_cast<TCheckImageButton*>(CreateSkinControl("TLoginExchange", &parent));
+    toggle->Application = &application;
     EXPECT_EQ(toggle->geometry(), QRect(0, 0, 35, 150));
     toggle->click();
     EXPECT_TRUE(toggle->Check);
     toggle->click();
     EXPECT_FALSE(toggle->Check);
-    SetApplication(nullptr);
 }
 
 skin::TValue PictureValue(const QByteArray& bytes) {

@@ -9,8 +9,8 @@
 #include "account/AccountService.h"
 #include "account/AccountSession.h"
 #include "app/ClientApp.h"
+#include "app/LauncherState.h"
 #include "app/LocalSettings.h"
-#include "app/ProcessState.h"
 #include "config/AppendedData.h"
 #include "config/SealedText.h"
 #include "launch/ClientInstall.h"
@@ -68,24 +68,15 @@ void MakeClientFolder(const test::TTempFolder& folder) {
 
 class LaunchFlowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        DisplayState() = {};
-        AccountSession() = {};
-        SelectedServer() = {};
-        GameType().clear();
-        ClientFolder().clear();
-        RunningClients().clear();
-        ExecutableStructure().sTitle = "LaunchFlowTest"; // a branded launcher brings its own
-    }
     void TearDown() override {
         FForm.reset();
         FApp.reset();
-        ExecutableStructure() = {};
-        GameType().clear();
     }
 
     void MakeApp(const std::string& exePath) {
-        FApp = std::make_unique<TuClientApp>(exePath);
+        TLauncherState initial;
+        initial.Record.sTitle = "LaunchFlowTest"; // a branded launcher brings its own
+        FApp = std::make_unique<TuClientApp>(exePath, initial);
         FForm = std::make_unique<TMainForm>(*FApp, nullptr);
         FForm->LoadFromComponentStream(skin::WriteComponentStream(
             Component("TMainForm", "MainForm", {},
@@ -93,6 +84,8 @@ protected:
                        Component("TuInfLable", "info"), Component("TuTreeView", "tree")})));
         FApp->SetMainForm(FForm.get());
     }
+
+    TLauncherState& State() { return FApp->State(); }
 
     // Runs step and answers the message box it opens ("caption|text"), or the status line.
     QString Outcome(const std::function<void()>& step) {
@@ -113,13 +106,13 @@ TEST_F(LaunchFlowTest, FirstStartOutsideAClientMakesAndRemembersGameClient) {
     // A run cut short earlier may have remembered a folder that still exists.
     WriteRegValue(kClientFolderKey, "Path4711", "");
     MakeApp(launcher);
-    ExecutableStructure().nGMChannel = 4711;
-    ExecutableStructure().sAppName = "flow";
+    State().Record.nGMChannel = 4711;
+    State().Record.sAppName = "flow";
     TLaunchFlow& flow = FApp->LaunchFlow();
     flow.SettleClientFolder();
     const std::string expected = FFolder / "GameClient4711/";
     EXPECT_FALSE(flow.InsideClient());
-    EXPECT_EQ(ClientFolder(), expected);
+    EXPECT_EQ(State().ClientFolder, expected);
     EXPECT_TRUE(fs::is_directory(expected));
     std::string remembered;
     EXPECT_TRUE(ReadRegValue(kClientFolderKey, "Path4711", remembered));
@@ -128,26 +121,26 @@ TEST_F(LaunchFlowTest, FirstStartOutsideAClientMakesAndRemembersGameClient) {
     EXPECT_EQ(flow.LauncherInfo().Version, TARN_PROJECT_VERSION);
 
     // The next start finds the remembered folder; a start from inside it stays there.
-    ClientFolder().clear();
+    State().ClientFolder.clear();
     flow.SettleClientFolder();
-    EXPECT_EQ(ClientFolder(), expected);
+    EXPECT_EQ(State().ClientFolder, expected);
     MakeClientFolder(FFolder);
     flow.SettleClientFolder();
     EXPECT_TRUE(flow.InsideClient());
-    EXPECT_EQ(ClientFolder(), FFolder.Path().string() + "/");
+    EXPECT_EQ(State().ClientFolder, FFolder.Path().string() + "/");
 }
 
 TEST_F(LaunchFlowTest, ARememberedFolderThatIsTheRootGivesWayToTheDefault) {
     const std::string launcher = BrandLauncher(FFolder, 4712);
     MakeApp(launcher);
-    ExecutableStructure().nGMChannel = 4712;
-    ExecutableStructure().sAppName = "flow";
+    State().Record.nGMChannel = 4712;
+    State().Record.sAppName = "flow";
     fs::create_directory_symlink("/", FFolder / "root-link");
     for (const std::string& stored : {std::string("/"), FFolder / "root-link"}) {
         ASSERT_TRUE(WriteRegValue(kClientFolderKey, "Path4712", stored));
-        ClientFolder().clear();
+        State().ClientFolder.clear();
         const QString shown = Outcome([this] { FApp->LaunchFlow().SettleClientFolder(); });
-        EXPECT_EQ(ClientFolder(), FFolder / "GameClient4712/") << stored;
+        EXPECT_EQ(State().ClientFolder, FFolder / "GameClient4712/") << stored;
         EXPECT_TRUE(shown.contains("系统目录")) << shown.toStdString();
         EXPECT_FALSE(fs::exists("/flow.exe"));
         std::string remembered;
@@ -158,11 +151,11 @@ TEST_F(LaunchFlowTest, ARememberedFolderThatIsTheRootGivesWayToTheDefault) {
 
 TEST_F(LaunchFlowTest, SettingsDialogOffersAnotherGameFolder) {
     MakeApp("/nonexistent/launcher");
-    TFrmSetting dialog(DisplayState(), {}, FForm.get());
+    TFrmSetting dialog(State().Display, {}, FForm.get());
     FForm->SetSettingDialog(&dialog);
     dialog.show();
-    HomePath() = FFolder.Path().string() + "/";
-    ExecutableStructure().nGMChannel = 4713;
+    State().HomePath = FFolder.Path().string() + "/";
+    State().Record.nGMChannel = 4713;
     bool offered = false;
     QTimer chooser;
     QObject::connect(&chooser, &QTimer::timeout, [&offered] {
@@ -176,7 +169,7 @@ TEST_F(LaunchFlowTest, SettingsDialogOffersAnotherGameFolder) {
     QTest::mouseClick(dialog.findChild<QLabel*>("LabHomePath"), Qt::LeftButton);
     EXPECT_TRUE(offered);
     const std::string expected = FFolder / "GameClient4713/";
-    EXPECT_EQ(ClientFolder(), expected);
+    EXPECT_EQ(State().ClientFolder, expected);
     EXPECT_TRUE(fs::is_directory(expected));
     std::string remembered;
     EXPECT_TRUE(ReadRegValue(kClientFolderKey, "Path4713", remembered));
@@ -207,33 +200,33 @@ TEST_F(LaunchFlowTest, StartGameRefusesInOrder) {
     EXPECT_EQ(Outcome(start), "提示|密码错误");
     unsetenv(kAccountUrlVariable);
     EXPECT_EQ(logins, (std::vector<std::pair<std::string, std::string>>{{"player", "secret"}}));
-    EXPECT_EQ(DisplayState().RememberedAccount, "player");
-    EXPECT_EQ(AccountSession().password, "secret");
+    EXPECT_EQ(State().Display.RememberedAccount, "player");
+    EXPECT_EQ(State().Session.password, "secret");
 
-    AccountSession().user_id = "42";
+    State().Session.user_id = "42";
     EXPECT_EQ(Outcome(start), "提示|请先选择游戏区！");
-    DisplayState().SelectedServerId = 102;
-    ClientFolder() = FFolder.Path().string() + "/";
-    GameType() = kMorrowGameType;
+    State().Display.SelectedServerId = 102;
+    State().ClientFolder = FFolder.Path().string() + "/";
+    State().GameType = kMorrowGameType;
     EXPECT_EQ(Outcome(start), "status|客户端文件“Velsaro.exe”不存在，无法启动游戏");
     EXPECT_FALSE(fs::exists(FFolder / "Velsaro_Data"));
-    GameType().clear();
+    State().GameType.clear();
     EXPECT_EQ(Outcome(start), "status|客户端文件“Game.exe”不存在，无法启动游戏");
 
     test::WriteFile(FFolder / "Game.exe", "neither a program nor a script");
     FApp->ServerInfo().FMaxClient = 0;
     EXPECT_EQ(Outcome(start), "提示|不可打开更多的客户端！");
     EXPECT_FALSE(fs::exists(FFolder / "env.json"));
-    EXPECT_EQ(AccountSession().user_id, "42");
+    EXPECT_EQ(State().Session.user_id, "42");
 
     FApp->ServerInfo().FMaxClient = 3;
     EXPECT_EQ(Outcome(start), "status|游戏启动失败.Error:8"); // ENOEXEC
     EXPECT_TRUE(OpenSealedText(test::ReadFile(FFolder / "env.json")));
-    EXPECT_EQ(AccountSession().user_id, ""); // the next start needs a new login
+    EXPECT_EQ(State().Session.user_id, ""); // the next start needs a new login
 
     fs::copy_file(test::FixturePath("pe/plain.exe"), FFolder / "Game.exe",
                   fs::copy_options::overwrite_existing);
-    AccountSession().user_id = "42";
+    State().Session.user_id = "42";
     const std::string path = std::getenv("PATH");
     setenv("PATH", FFolder.Path().c_str(), 1);
     const QString noRunner = Outcome(start);
@@ -279,16 +272,17 @@ TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
     MakeApp(launcher);
     FApp->Open();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !FApp->AtCheckVer(); }, 20000));
-    EXPECT_EQ(ClientFolder(), FFolder.Path().string() + "/");
+    EXPECT_EQ(State().ClientFolder, FFolder.Path().string() + "/");
     setenv("HOME", home.c_str(), 1);
     EXPECT_TRUE(fs::exists(entry));
     // The server list arrives beside the pass; the splash timer would connect the default.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return FApp->AutoConnectPending; }, 20000));
-    FApp->ConnectSelectedServer();
-    ASSERT_EQ(DisplayState().SelectedServerId, 102);
-    DisplayState().ResolutionText = "1280x720";
-    DisplayState().DisplayWidth = 1280;
-    DisplayState().DisplayHeight = 720;
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return FApp->ServerSelection().AutoConnectPending; }, 20000));
+    FApp->ServerSelection().ConnectSelectedServer();
+    ASSERT_EQ(State().Display.SelectedServerId, 102);
+    State().Display.ResolutionText = "1280x720";
+    State().Display.DisplayWidth = 1280;
+    State().Display.DisplayHeight = 720;
     FForm->findChild<TuEdit*>("id")->setText("demo");
     FForm->findChild<TuEdit*>("pw")->setText("demo1234");
 
@@ -325,9 +319,9 @@ TEST_F(LaunchFlowTest, LaunchStartsTheClientWithServerResolutionAndSession) {
     EXPECT_EQ(printed["env"]["channel"], 4712);
     EXPECT_EQ(printed["env"]["user_name"], "demo");
     EXPECT_EQ(printed["env"]["user_id"], "10001");
-    EXPECT_FALSE(AccountSession().token.empty());
-    EXPECT_EQ(printed["env"]["token"], AccountSession().token);
-    EXPECT_EQ(AccountSession().user_id, "");
+    EXPECT_FALSE(State().Session.token.empty());
+    EXPECT_EQ(printed["env"]["token"], State().Session.token);
+    EXPECT_EQ(State().Session.user_id, "");
 }
 
 // The server list arrives on its own worker, well after the mod list. The passes that read it
@@ -364,7 +358,7 @@ TEST_F(LaunchFlowTest, ServerListPassesWaitForTheServerListThatArrives) {
     });
     const std::string launcher = BrandLauncher(FFolder, 4713, opsim.Origin() + "/gateway");
     MakeApp(launcher);
-    HomePath() = FFolder.Path().string() + "/";
+    State().HomePath = FFolder.Path().string() + "/";
     FApp->Open();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !FApp->AtCheckVer(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(FFolder / "items/plugin.dat"); }, 20000))

@@ -10,6 +10,7 @@
 #include "ui/SkinLoader.h"
 #include "ui/SplashForm.h"
 #include "ui/controls/Edits.h"
+#include "ui/controls/ImageButton.h"
 #include "ui/controls/Labels.h"
 #include "ui/controls/PhoneBtn.h"
 
@@ -197,7 +198,6 @@ TEST_F(MainFormTest, RememberedLoginFillsBothInputs) {
 
 TEST_F(MainFormTest, KeyboardFollowsTheSkin) {
     test::TRecordingApplication recorder;
-    SetApplication(&recorder);
     Load(Root({
         Component("TuStartBtton", "start", {{"TabOrder", Int(2)}, {"Width", Int(40)}}),
         Component("TuIDEdit", "account", {{"TabOrder", Int(0)}}),
@@ -207,6 +207,7 @@ TEST_F(MainFormTest, KeyboardFollowsTheSkin) {
                   {{"TabOrder", Int(4)}, {"TabStop", test::Bool(false)}}),
         Component("TuPWEdit", "password", {{"TabOrder", Int(1)}}),
     }));
+    static_cast<TuImageButton*>(Find("start"))->Application = &recorder;
     FApp.SetMainForm(&FForm);
     FForm.FillServerTree({{true, "group", -1, true}, {false, "one", 0, true}}, 1);
     FForm.show();
@@ -244,7 +245,6 @@ TEST_F(MainFormTest, KeyboardFollowsTheSkin) {
     FApp.SetButtonsEnabled(false);
     QTest::keyClick(Find("account"), Qt::Key_Enter);
     EXPECT_EQ(recorder.Calls.size(), 2u); // not while the start button is disabled
-    SetApplication(nullptr);
 }
 
 TEST(CentredOver, RoundsTowardZero) {

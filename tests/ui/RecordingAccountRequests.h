@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/SmallInfo.h"
 #include "app/AccountRequests.h"
 #include "ui/dialogs/MessageBox.h"
 
@@ -36,6 +37,9 @@ public:
                              const QString& birthday) override {
         Calls << "SendGetBackPassWord(" +
                      QStringList{id, newPass, q1, a1, q2, a2, birthday}.join(',') + ")";
+    }
+    void SelectSmallAccount(const TSmallInfo& entry) override {
+        Calls << "SelectSmallAccount(" + QString::fromStdString(entry.smallId) + ")";
     }
     void StartGame() override { Calls << QStringLiteral("StartGame"); }
 

@@ -58,7 +58,6 @@ public:
 class ServerSelection : public ::testing::Test {
 protected:
     void SetUp() override {
-        DisplayState() = {};
         FForm.LoadFromComponentStream(skin::WriteComponentStream(
             Component("TMainForm", "MainForm", {},
                       {Component("TuTreeView", "tree"), Component("TuInfLable", "info"),
@@ -91,7 +90,7 @@ TEST_F(ServerSelection, TreeShowsGroupsAndSelectsTheSavedServer) {
     AddServer("电信一区", "二服", 7002, "7").FState = 2;
     AddServer("联通二区", "三服", 7003, "7");
     AddServer("电信一区", "四服", 7004, "9");
-    DisplayState().SelectedServerId = 7;
+    FApp.State().Display.SelectedServerId = 7;
     FApp.LoadGameList();
 
     auto* tree = FForm.findChild<TuTreeView*>("tree");
@@ -102,10 +101,10 @@ TEST_F(ServerSelection, TreeShowsGroupsAndSelectsTheSavedServer) {
     ASSERT_EQ(nodes.rowCount(group), 3); // equal group names joined
     EXPECT_EQ(nodes.index(1, 0, group).data().toString(), "二服-畅通");
     EXPECT_EQ(tree->currentIndex().data().toString(), "三服"); // the last entry with the saved id
-    EXPECT_TRUE(FApp.AutoConnectPending);
+    EXPECT_TRUE(FApp.ServerSelection().AutoConnectPending);
     EXPECT_FALSE(StartEnabled());
 
-    DisplayState().SelectedServerId = 0;
+    FApp.State().Display.SelectedServerId = 0;
     FApp.LoadGameList();
     EXPECT_EQ(tree->currentIndex().data().toString(), "一服"); // none saved: the first server
 }
@@ -132,22 +131,22 @@ TEST_F(ServerSelection, TheDefaultServerIsSelectedWhileThePlayersChoiceWaits) {
 TEST_F(ServerSelection, HandshakeEnablesTheButtonsAndAGroupPressKeepsTheConnection) {
     TTestGate gate;
     AddServer("本地", "网关", gate.Port(), "12");
-    FApp.ConnectServer(true, 0);
+    FApp.ServerSelection().ConnectServer(true, 0);
     EXPECT_EQ(Status(), "正在连接服务器");
     ASSERT_TRUE(WaitForStatus("服务器状态良好"));
     EXPECT_TRUE(StartEnabled());
-    EXPECT_EQ(DisplayState().SelectedServerId, 12);
+    EXPECT_EQ(FApp.State().Display.SelectedServerId, 12);
     // The launcher answers the token in a frame with the digit 0.
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Received.size() > 2; }, 5000));
     EXPECT_EQ(gate.Received.substr(0, 2), "#0");
     EXPECT_TRUE(
         CheckGateAnswer(gate.Token.Token, gate.Received.substr(2, gate.Received.size() - 3)));
 
-    FApp.ConnectServer(true, -1); // a group node
+    FApp.ServerSelection().ConnectServer(true, -1); // a group node
     EXPECT_EQ(Status(), "请选择服务器...");
     EXPECT_FALSE(StartEnabled());
-    EXPECT_TRUE(FApp.Connected());
-    FApp.ConnectServer(true, 0); // the standing connection: no new one
+    EXPECT_TRUE(FApp.ServerSelection().Connected());
+    FApp.ServerSelection().ConnectServer(true, 0); // the standing connection: no new one
     EXPECT_TRUE(StartEnabled());
     EXPECT_EQ(gate.Connections, 1);
 }
@@ -156,13 +155,13 @@ TEST_F(ServerSelection, SameHostOnAnotherPortOpensANewConnection) {
     TTestGate first, second;
     AddServer("本地", "一", first.Port());
     AddServer("本地", "二", second.Port());
-    FApp.ConnectServer(true, 0);
+    FApp.ServerSelection().ConnectServer(true, 0);
     ASSERT_TRUE(WaitForStatus("服务器状态良好"));
-    FApp.ConnectServer(true, 1);
+    FApp.ServerSelection().ConnectServer(true, 1);
     EXPECT_EQ(Status(), "正在连接服务器");
     ASSERT_TRUE(WaitForStatus("服务器状态良好"));
     EXPECT_EQ(second.Connections, 1);
-    EXPECT_EQ(FApp.ClientSocket()->peerPort(), second.Port());
+    EXPECT_EQ(FApp.ServerSelection().ClientSocket()->peerPort(), second.Port());
 }
 
 TEST_F(ServerSelection, RefusedAndClosedConnectionsDisableTheButtons) {
@@ -175,22 +174,22 @@ TEST_F(ServerSelection, RefusedAndClosedConnectionsDisableTheButtons) {
     AddServer("本地", "断开的", closing.Port());
     AddServer("本地", "无地址", 7000, "", "no-such-host.invalid");
 
-    FApp.ConnectServer(true, 0);
+    FApp.ServerSelection().ConnectServer(true, 0);
     EXPECT_TRUE(WaitForStatus("无法连接服务器"));
     EXPECT_FALSE(StartEnabled());
 
-    FApp.ConnectServer(true, 1);
+    FApp.ServerSelection().ConnectServer(true, 1);
     EXPECT_TRUE(WaitForStatus("服务器连接断开"));
     EXPECT_FALSE(StartEnabled());
 
-    FApp.ConnectServer(true, 2);
+    FApp.ServerSelection().ConnectServer(true, 2);
     EXPECT_TRUE(WaitForStatus("无法连接服务器"));
 }
 
 TEST_F(ServerSelection, AGateReplyShowsItsMessage) {
     TTestGate gate;
     AddServer("本地", "网关", gate.Port());
-    FApp.ConnectServer(true, 0);
+    FApp.ServerSelection().ConnectServer(true, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Received.size() > 2; }, 5000));
     // The recovery dialog has sent its request and waits for the gate's answer.
     FApp.ShowGetBackPwd();

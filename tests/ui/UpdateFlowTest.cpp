@@ -5,7 +5,7 @@
 
 #include "SkinTestSupport.h"
 #include "app/ClientApp.h"
-#include "app/ProcessState.h"
+#include "app/LauncherState.h"
 #include "config/AppendedData.h"
 #include "opsim/OpsimProcess.h"
 #include "ui/MainForm.h"
@@ -42,16 +42,13 @@ protected:
             {"downloads",
              {{"/client/mod_brisk.zip", {{"file", FSite / "full.zip"}, {"rateBytes", 700000}}},
               {"/client/mod_brisk_patch.zip", {{"file", FSite / "patch.zip"}}}}}});
-        ClientFolder() = FClient.Path().string() + "/";
         Open();
     }
-    void TearDown() override {
-        Close();
-        ClientFolder().clear();
-    }
+    void TearDown() override { Close(); }
 
     void Open() {
         FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
+        FApp->State().ClientFolder = FClient.Path().string() + "/";
         FApp->ServerInfo().Modinfo().ModeItemAray.winURL =
             "http://127.0.0.1:" + std::to_string(FOpsim->HttpPort()) + "/client/";
         FForm = std::make_unique<TMainForm>(*FApp, nullptr);
@@ -105,6 +102,7 @@ TEST_F(UpdateFlowTest, ClosingMidTransferLeavesAPartialFileThatTheNextStartResum
 TEST_F(UpdateFlowTest, AFailedPassWithAClientProbesAndKeepsTheReasonInView) {
     Close();
     FApp = std::make_unique<TuClientApp>("/nonexistent/launcher");
+    FApp->State().ClientFolder = FClient.Path().string() + "/";
     // The host has no version file.
     FApp->ServerInfo().Modinfo().ModeItemAray.winURL = FOpsim->Origin() + "/nothing/";
     FForm = std::make_unique<TMainForm>(*FApp, nullptr);
@@ -118,7 +116,7 @@ TEST_F(UpdateFlowTest, AFailedPassWithAClientProbesAndKeepsTheReasonInView) {
     FApp->StartRepair();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FApp->UpdateFlow().Downloading(); }, 10000));
     const QString failure = "更新未完成：无法取得版本信息（服务器返回 404）";
-    EXPECT_TRUE(FApp->AutoConnectPending);
+    EXPECT_TRUE(FApp->ServerSelection().AutoConnectPending);
     auto* status = FForm->findChild<TuInfLable*>("status");
     auto* notice = FForm->findChild<TuInfLable*>("notice");
     EXPECT_EQ(notice->text(), failure);

@@ -3,6 +3,7 @@
 #include "OpsimOutput.h"
 #include "account/RequestSigning.h"
 #include "config/TarnSettings.h"
+#include "text/Hex.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,10 +84,9 @@ struct TOpsimAccount::TState {
     std::map<std::string, int> ScanPolls;     // query key → result queries so far
 
     std::string RandomHex(size_t length) {
-        static const char kDigits[] = "0123456789abcdef";
         std::string text;
         for (size_t i = 0; i < length; ++i)
-            text += kDigits[Random() % 16];
+            text += HexDigit(static_cast<unsigned>(Random() % 16));
         return text;
     }
 

@@ -3,6 +3,7 @@
 #include "OpsimOutput.h"
 #include "serverlist/GateFrame.h"
 #include "serverlist/GateHandshake.h"
+#include "text/Hex.h"
 
 namespace tarn {
 namespace {
@@ -15,16 +16,13 @@ constexpr int kAnswerWaitSeconds = 30;
 // What a peer sent, printable on one output line: other bytes as \xNN, at most 256 shown.
 std::string PrintableBytes(std::string_view bytes) {
     constexpr size_t kShown = 256;
-    static const char kDigits[] = "0123456789abcdef";
     std::string text;
     for (const char c : bytes.substr(0, kShown)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
             text += c;
         } else {
-            text += "\\x";
-            text += kDigits[byte >> 4];
-            text += kDigits[byte & 15];
+            text += "\\x" + HexText(std::string_view(&c, 1));
         }
     }
     if (bytes.size() > kShown)

@@ -89,15 +89,14 @@ void TuImageButton::SkinClick() {
         window()->showMinimized();
         return;
     }
-    IuApplication* application = Application();
-    if (!application) {
+    if (!Application) {
         if (SkinClass() == "TuCloseButton")
             window()->close();
         return;
     }
     auto action = ButtonActions().find(SkinClass());
     if (action != ButtonActions().end())
-        action->second(*application);
+        action->second(*Application);
 }
 
 const QPixmap& TuImageButton::CurrentPicture() const {
@@ -153,8 +152,8 @@ bool TuURLButton::ApplySkinProperty(const std::string& name, const skin::TValue&
 }
 
 void TuURLButton::SkinClick() {
-    if (IuApplication* application = Application())
-        application->OpenURL(URL);
+    if (Application)
+        Application->OpenURL(URL);
 }
 
 TCheckImageButton::TCheckImageButton(QWidget* parent) : TuImageButton(parent) {
@@ -175,8 +174,8 @@ bool TCheckImageButton::ApplySkinProperty(const std::string& name, const skin::T
 void TCheckImageButton::SkinClick() {
     Check = !Check;
     update();
-    if (IuApplication* application = Application())
-        application->SetLoginPasswd();
+    if (Application)
+        Application->SetLoginPasswd();
 }
 
 const QPixmap& TCheckImageButton::CurrentPicture() const {

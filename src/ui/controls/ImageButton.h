@@ -9,6 +9,8 @@
 
 namespace tarn {
 
+class IuApplication;
+
 // An image button with a picture per state: normal, mouse over, pressed, disabled. One C++
 // class serves the plain button classes; the registered class name decides what a click asks
 // of the application object.
@@ -19,6 +21,10 @@ public:
     bool ApplySkinProperty(const std::string& name, const skin::TValue& value) override;
 
     const QPixmap& Picture() const { return FPicture.Pixmap(); }
+
+    // What a click asks, handed over by the window that shows the button; without one a click
+    // does only the button's own part.
+    IuApplication* Application = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,5 @@
 #include "ui/dialogs/FrmRealName.h"
 
-#include "account/AccountSession.h"
 #include "app/AccountRequests.h"
 #include "ui/dialogs/DialogControls.h"
 
@@ -33,11 +32,6 @@ TFrmRealName::TFrmRealName(IuAccountRequests& requests, QWidget* parent)
     auto* cancel = MakeButton(this, "Button2", QStringLiteral("取消"), {209, 128, 75, 25});
     connect(confirm, &QPushButton::clicked, this, &TFrmRealName::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-TFrmRealName::~TFrmRealName() {
-    AccountSession().user_id.clear();
-    AccountSession().small_id.clear();
 }
 
 void TFrmRealName::Button1Click() {

@@ -8,12 +8,11 @@ namespace tarn {
 
 class IuAccountRequests;
 
-// Binding the player's real name after a scan login. Made for one showing: when it goes, the
-// login it interrupted is dropped, so the player logs in anew once the name is bound.
+// Binding the player's real name after a scan login. Made for one showing; the account flow
+// drops the login it interrupted once it has closed, so the player logs in anew.
 class TFrmRealName : public TAccountDialogBase {
 public:
     explicit TFrmRealName(IuAccountRequests& requests, QWidget* parent = nullptr);
-    ~TFrmRealName() override;
 
 private:
     void Button1Click();

@@ -20,8 +20,8 @@ class TFrmSetting : public QDialog {
 
 public:
     // modes: what the display offers, from which the size list is built once.
-    explicit TFrmSetting(TDisplayState& state = DisplayState(),
-                         const std::vector<TDisplayMode>& modes = {}, QWidget* parent = nullptr);
+    explicit TFrmSetting(TDisplayState& state, const std::vector<TDisplayMode>& modes = {},
+                         QWidget* parent = nullptr);
 
     // Sets the controls from state; called before each showing.
     void LoadConfig(const TDisplayState& state);

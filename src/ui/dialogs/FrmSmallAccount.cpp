@@ -1,6 +1,5 @@
 #include "ui/dialogs/FrmSmallAccount.h"
 
-#include "account/AccountSession.h"
 #include "app/AccountRequests.h"
 #include "ui/dialogs/DialogControls.h"
 
@@ -68,18 +67,10 @@ void TFrmSmallAccount::ListBox1Click() {
     const int row = FListBox1->currentRow();
     if (row < 0 || row >= static_cast<int>(FEntries.size()))
         return;
-    const TSmallInfo& entry = FEntries[static_cast<size_t>(row)];
-    TAccountSession& session = AccountSession();
-    session.small_username = entry.username;
-    session.small_id = entry.smallId;
-    session.small_token = entry.stk;
+    FRequests.SelectSmallAccount(FEntries[static_cast<size_t>(row)]);
 }
 
 void TFrmSmallAccount::GotoSecLogin() {
-    TAccountSession& session = AccountSession();
-    session.user_id = session.small_id;
-    if (!session.small_token.empty())
-        session.token = session.small_token;
     FRequests.StartGame();
     close();
 }

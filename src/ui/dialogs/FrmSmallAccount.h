@@ -12,8 +12,8 @@ namespace tarn {
 
 class IuAccountRequests;
 
-// The choice of a sub-account after a login that offered several. The highlighted entry is the
-// session's sub-account; confirming it starts the game with it.
+// The choice of a sub-account after a login that offered several. The highlighted entry is
+// handed to the account requests as the sub-account; confirming it starts the game with it.
 class TFrmSmallAccount : public TAccountDialogBase {
 public:
     explicit TFrmSmallAccount(IuAccountRequests& requests, QWidget* parent = nullptr);
