@@ -1,8 +1,10 @@
 #pragma once
 
+#include "config/TextDigest.h"
 #include "config/Utf8Path.h"
 #include "text/Hex.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +85,14 @@ inline std::string FromHex(std::string_view hex) {
 
 inline std::string ToHex(std::string_view bytes) {
     return HexText(bytes);
+}
+
+// The MD5 as update items and the download sink spell it: upper-case hexadecimal.
+inline std::string UpperMd5(std::string_view bytes) {
+    std::string hex = Md5Hex(bytes);
+    for (char& c : hex)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return hex;
 }
 
 } // namespace tarn::test

@@ -1,9 +1,7 @@
 #include "update/DownloadSink.h"
 
-#include "config/TextDigest.h"
 #include "support/TestSupport.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,13 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::UpperMd5;
 using test::WriteFile;
-
-std::string UpperMd5(std::string_view bytes) {
-    std::string hex = Md5Hex(bytes);
-    std::transform(hex.begin(), hex.end(), hex.begin(), ::toupper);
-    return hex;
-}
 
 // The target keeps what it had until a whole file replaces it; the digest covers every byte of
 // that file, also those an earlier transfer left in the partial file.

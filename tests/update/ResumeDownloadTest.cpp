@@ -1,13 +1,11 @@
 #include "update/ResumeDownload.h"
 
 #include "SmallDisk.h"
-#include "config/TextDigest.h"
 #include "opsim/OpsimProcess.h"
 #include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 #include "update/DownloadSink.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
@@ -17,13 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::UpperMd5;
 using test::WriteFile;
-
-std::string UpperMd5(std::string_view bytes) {
-    std::string hex = Md5Hex(bytes);
-    std::transform(hex.begin(), hex.end(), hex.begin(), ::toupper);
-    return hex;
-}
 
 std::string Content(size_t size, int seed) {
     std::string bytes(size, '\0');
