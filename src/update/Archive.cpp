@@ -163,6 +163,22 @@ bool CopyData(archive* reader, archive* writer, const std::string& name, int64_t
     return true;
 }
 
+// Windows opens a device, not a file, for these names in any folder and with any extension
+// ("nul.txt", "com1.dat"), blanks before the extension included.
+bool NamesWindowsDevice(std::string_view part) {
+    std::string_view stem = part.substr(0, part.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.remove_suffix(1);
+    std::string upper;
+    for (char c : stem)
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+        upper == "CONOUT$")
+        return true;
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+           upper[3] >= '1' && upper[3] <= '9';
+}
+
 } // namespace
 
 std::optional<std::string> SafeEntryName(std::string_view stored) {
@@ -184,6 +200,8 @@ std::optional<std::string> SafeEntryName(std::string_view stored) {
         // Windows drops the dots and blanks that end a name, so a part of nothing else (other
         // than ".") names the folder's parent, or the folder itself, there.
         if (part.find_first_not_of(". ") == std::string_view::npos && !part.empty() && part != ".")
+            return std::nullopt;
+        if (NamesWindowsDevice(part))
             return std::nullopt;
         if (!part.empty() && part != ".") {
             if (!safe.empty())

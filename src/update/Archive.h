@@ -29,7 +29,9 @@ std::string DecodeEntryName(std::string_view stored);
 // Where an entry of that stored name may be written: the name as a relative path with '/'
 // between its parts, "." parts dropped. nullopt for a name that would land outside the target
 // folder: absolute, with a drive letter, or with a ".." part ('\\' counts as a separator too),
-// or a part made only of dots and blanks, which Windows reads as ".." or as the folder itself.
+// or a part made only of dots and blanks, which Windows reads as ".." or as the folder itself;
+// also nullopt for a part that names a Windows device ("CON", "nul.txt", "COM1"), where the
+// client would write into the device instead of a file.
 std::optional<std::string> SafeEntryName(std::string_view stored);
 
 // Per-file progress of an extraction: the entry and how much of it is written, 0..100.

@@ -117,6 +117,14 @@ TEST(SafeEntryNameTest, KeepsRelativeNamesAndRefusesEscapes) {
         {". /evil", std::nullopt},
         {"", std::nullopt},
         {"./", std::nullopt},
+        {"data/CON", std::nullopt},
+        {"nul.txt", std::nullopt},
+        {"Aux .dat/a.txt", std::nullopt},
+        {"maps/com1.map", std::nullopt},
+        {"lpt9", std::nullopt},
+        {"console.txt", "console.txt"},
+        {"com10.dat", "com10.dat"},
+        {"null/a.txt", "null/a.txt"},
     };
     for (const auto& [stored, expected] : cases)
         EXPECT_EQ(SafeEntryName(stored), expected) << stored;
