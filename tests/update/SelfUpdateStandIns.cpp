@@ -7,7 +7,8 @@ namespace tarn::test {
 TLauncherStandIns LauncherStandIns() {
     TLauncherStandIns standIns;
     standIns.FileName = "tarnwick";
-    standIns.Running = ReadFile("/bin/sleep");
+    standIns.RunningProgram = "/bin/sleep";
+    standIns.Running = ReadFile(standIns.RunningProgram);
     standIns.New = "#!/bin/sh\necho started > \"${0%/*}/marker\"\n";
     return standIns;
 }

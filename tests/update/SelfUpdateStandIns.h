@@ -8,7 +8,9 @@ namespace tarn::test {
 
 struct TLauncherStandIns {
     std::string FileName; // the launcher's file name on this system
-    // A program that, given a number, runs that many seconds: the running launcher.
+    // A program that, given a number, runs that many seconds: the running launcher, copied
+    // from RunningProgram.
+    std::string RunningProgram;
     std::string Running;
     // A program that writes "started\n" into the file "marker" beside itself when it starts
     // without arguments: the new launcher.

@@ -10,7 +10,8 @@ namespace tarn::test {
 TLauncherStandIns LauncherStandIns() {
     TLauncherStandIns standIns;
     standIns.FileName = "tarnwick.exe";
-    standIns.Running = ReadFile(FolderOf(RunningExecutablePath()) + "tarn_standin_launcher.exe");
+    standIns.RunningProgram = FolderOf(RunningExecutablePath()) + "tarn_standin_launcher.exe";
+    standIns.Running = ReadFile(standIns.RunningProgram);
     standIns.New = standIns.Running + "the new launcher";
     standIns.ReplacedOnceEnded = true;
     return standIns;

@@ -111,7 +111,7 @@ protected:
     void SetUp() override {
         FLauncher = FHome / FStandIns.FileName;
         FHomePath = FolderOf(FLauncher);
-        WriteFile(FLauncher, FStandIns.Running);
+        fs::copy_file(Utf8Path(FStandIns.RunningProgram), Utf8Path(FLauncher));
         WriteFile(FSite / FStandIns.FileName, FStandIns.New);
         FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{
             {"downloads",
