@@ -106,6 +106,9 @@ std::optional<TReplacePlan> UpdateMySelf(const TServerInfo& info,
         fs::remove_all(Utf8Path(tool->FExtractPath), error);
         return discard();
     }
+    // Once unpacked, the fetched archive is no longer needed; kept, it would stay in the
+    // launcher's folder for good.
+    tool->FDeleteTempFile = info.FLoginVerZip;
     plan.ExtractPath = tool->FExtractPath;
     plan.TempFolder = SystemTempFolder();
     plan.RunningExe = environment.ExePath;

@@ -63,8 +63,9 @@ std::string ReplaceScriptText(const TReplacePlan& plan);
 // among the destinations is removed, the extraction folder goes, and the new launcher is
 // started (after WaitForPid has ended). false with the reason when a step fails; earlier steps
 // stay done. Windows cannot replace a running executable: the replacement script is started
-// hidden and does it all once this launcher has ended; false with the reason when a path
-// cannot be written in the system code page or the script cannot be started, and nothing has
+// hidden and does it all once this launcher has ended, into the destination folders made for it
+// beforehand; false with the reason when a path cannot be written in the system code page, a
+// folder cannot be made or the script cannot be started, and nothing but such folders has
 // changed then.
 bool PerformReplacePlan(const TReplacePlan& plan, std::string* why = nullptr);
 

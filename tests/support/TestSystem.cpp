@@ -50,10 +50,6 @@ TOpenCreationMask::~TOpenCreationMask() {
     umask(static_cast<mode_t>(FSaved));
 }
 
-bool ShellScriptsRun() {
-    return true;
-}
-
 bool MakeFolderLink(const std::string& target, const std::string& link) {
     std::error_code error;
     std::filesystem::create_directory_symlink(target, link, error);

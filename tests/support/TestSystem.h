@@ -60,9 +60,6 @@ private:
     unsigned FSaved = 0;
 };
 
-// Whether shell scripts (and the POSIX programs of /bin) run here: not on Windows.
-bool ShellScriptsRun();
-
 // Makes link a link to the folder target: a symbolic link on POSIX systems, a junction on
 // Windows. false when this system cannot make one here.
 bool MakeFolderLink(const std::string& target, const std::string& link);

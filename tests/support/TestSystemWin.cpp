@@ -59,10 +59,6 @@ TOpenCreationMask::TOpenCreationMask() = default;
 
 TOpenCreationMask::~TOpenCreationMask() = default;
 
-bool ShellScriptsRun() {
-    return false;
-}
-
 // A junction (a mount point reparse point): unlike a symbolic link, any user may make one.
 bool MakeFolderLink(const std::string& target, const std::string& link) {
     const std::wstring linkPath = Wide(link);

@@ -1,13 +1,20 @@
 #include "update/SelfUpdate.h"
 
 #include "ArchiveMaker.h"
+#include "SelfUpdateStandIns.h"
+#include "config/Utf8Path.h"
 #include "opsim/OpsimProcess.h"
+#include "platform/Executable.h"
 #include "support/RarMaker.h"
 #include "support/TestProcess.h"
 #include "support/TestSupport.h"
 #include "support/TestSystem.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -61,34 +68,64 @@ TEST(ReplaceScriptTest, AnArchiveUpdateMovesEachEntryAndRemovesItsFolder) {
     EXPECT_EQ(lines[17], "del %0");
 }
 
+// Polls a condition of work going on beside the test until it holds or a generous limit passes:
+// the replacement may run in a script at idle priority under an emulator.
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A file's text; empty when it cannot be read (yet).
+std::string TextIfAny(const std::string& path) {
+    std::ifstream in(Utf8Path(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Sorted; none for a folder that does not exist.
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(Utf8Path(folder), error), end; !error && entry != end;
+         entry.increment(error))
+        names.push_back(Utf8Text(entry->path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What an update left in a temporary or private folder. The process's log, which lives in the
+// private folder (on Windows the temporary folder), is no leftover.
+std::vector<std::string> LeftIn(const std::string& folder) {
+    std::vector<std::string> names = FileNamesIn(folder);
+    std::erase(names, "tarnwick.log");
+    return names;
+}
+
 // A running copy of a program stands for the launcher; tarn-opsim serves its new version.
 class SelfUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::ShellScriptsRun())
-            GTEST_SKIP() << "the stand-ins for the launcher are a POSIX program and a shell script";
-        FHomePath = FHome.Path().string() + "/";
-        fs::copy_file("/bin/sleep", FHomePath + "tarnwick");
-        // The new launcher leaves a mark when it starts.
-        FNewLauncher = "#!/bin/sh\necho started > \"" + FHomePath + "marker\"\n";
-        WriteFile(FSite / "tarnwick", FNewLauncher);
+        FLauncher = FHome / FStandIns.FileName;
+        FHomePath = FolderOf(FLauncher);
+        fs::copy_file(Utf8Path(FStandIns.RunningProgram), Utf8Path(FLauncher));
+        WriteFile(FSite / FStandIns.FileName, FStandIns.New);
         FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{
-            {"downloads", {{"/launcher/tarnwick", {{"file", FSite / "tarnwick"}}}}}});
-        FInfo.FLoginVerURL =
-            "http://127.0.0.1:" + std::to_string(FOpsim->HttpPort()) + "/launcher/tarnwick";
-        FInfo.FLoginVerFile = "tarnwick";
-        FInfo.FLoginVerMD5 = FileMd5Hex(FSite / "tarnwick");
+            {"downloads",
+             {{"/launcher/" + FStandIns.FileName, {{"file", FSite / FStandIns.FileName}}}}}});
+        FInfo.FLoginVerURL = FOpsim->Origin() + "/launcher/" + FStandIns.FileName;
+        FInfo.FLoginVerFile = FStandIns.FileName;
+        FInfo.FLoginVerMD5 = FileMd5Hex(FSite / FStandIns.FileName);
         for (char& c : FInfo.FLoginVerMD5)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        FEnvironment.ExePath = FHomePath + "tarnwick";
+        FEnvironment.ExePath = FLauncher;
         FEnvironment.HomePath = FHomePath;
         FEnvironment.PrintNormal = [this](const std::string& text) { FPrinted.push_back(text); };
     }
 
-    test::TTempFolder FSite;
-    test::TTempFolder FHome;
-    std::string FHomePath;
-    std::string FNewLauncher;
     // Serves archives at /launcher/<name> in place of the plain launcher.
     void ServeArchives(const std::vector<std::string>& names) {
         nlohmann::json downloads = nlohmann::json::object();
@@ -98,6 +135,43 @@ protected:
         FInfo.FLoginVerZip = true;
     }
 
+    // Performs the plan while a copy of the old launcher runs, and ends that copy as the
+    // launcher ends after starting the replacement. Where a running launcher cannot be
+    // replaced, that is what lets the replacement go on.
+    void ReplaceBesideTheRunningCopy(const TReplacePlan& plan) {
+        // Where the replacement runs as a script, the script is written to the private folder,
+        // kept apart here to see that it goes.
+        const test::TTempFolder scripts;
+        const test::TScopedEnvironment scriptFolder(test::PrivateFolderVariable(),
+                                                    Utf8Text(scripts.Path()));
+        const std::string privateFolder = test::PrivateFolderUnder(Utf8Text(scripts.Path()));
+        test::TChildProcess runningCopy(FLauncher, {"300"});
+        std::string why;
+        ASSERT_TRUE(PerformReplacePlan(plan, &why)) << why;
+        if (FStandIns.ReplacedOnceEnded) {
+            // A pause, not a wait for a result: the script meets the launcher still running
+            // and retries until it has ended, and meanwhile leaves it in place.
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            EXPECT_EQ(ReadFile(FLauncher), FStandIns.Running);
+            runningCopy.Kill();
+        }
+        // The marker may be seen before its text is written.
+        const std::string marker = FHomePath + "marker";
+        EXPECT_TRUE(WaitFor([&] { return TextIfAny(marker) == "started\n"; })) << TextIfAny(marker);
+        EXPECT_EQ(ReadFile(FLauncher), FStandIns.New);
+        if (!FStandIns.ReplacedOnceEnded) {
+            EXPECT_TRUE(runningCopy.Running()); // the old copy ran on undisturbed
+        }
+        // The script removes itself once the new launcher has started.
+        WaitFor([&] { return LeftIn(privateFolder).empty(); });
+        EXPECT_EQ(LeftIn(privateFolder), std::vector<std::string>{});
+    }
+
+    const test::TLauncherStandIns FStandIns = test::LauncherStandIns();
+    test::TTempFolder FSite;
+    test::TTempFolder FHome;
+    std::string FLauncher; // the running launcher
+    std::string FHomePath;
     std::unique_ptr<test::TOpsimProcess> FOpsim;
     TServerInfo FInfo;
     TSelfUpdateEnvironment FEnvironment;
@@ -105,22 +179,16 @@ protected:
 };
 
 TEST_F(SelfUpdateTest, ANewLauncherReplacesTheRunningCopyAndStarts) {
-    const std::string running = FHomePath + "tarnwick";
-    test::TChildProcess runningCopy(running, {"30"});
-
-    std::string why;
     const std::optional<TReplacePlan> plan = UpdateMySelf(FInfo, FEnvironment);
     ASSERT_TRUE(plan);
     EXPECT_EQ(FPrinted, (std::vector<std::string>{"检查登陆器版本...", "开始下载登陆器...",
                                                   "登陆器更新完成，请重新打开登陆器"}));
-    EXPECT_TRUE(PerformReplacePlan(*plan, &why)) << why;
-    for (int i = 0; i < 200 && !fs::exists(FHomePath + "marker"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ReadFile(FHomePath + "marker"), "started\n");
-    EXPECT_EQ(ReadFile(running), FNewLauncher);
-    EXPECT_EQ(test::PermissionBits(running), 0755u);
-    EXPECT_TRUE(runningCopy.Running()); // the old copy ran on undisturbed
-    runningCopy.Kill();
+    ReplaceBesideTheRunningCopy(*plan);
+    if (const std::optional<unsigned> bits = test::PermissionBits(FLauncher)) {
+        EXPECT_EQ(*bits, 0755u);
+    }
+    // The fetched file was moved into place, nothing else stays beside the launcher.
+    EXPECT_EQ(FileNamesIn(FHomePath), (std::vector<std::string>{"marker", FStandIns.FileName}));
 
     // Now the running file is the published one: nothing more to fetch.
     EXPECT_FALSE(UpdateMySelf(FInfo, FEnvironment));
@@ -141,55 +209,49 @@ TEST_F(SelfUpdateTest, UpdatesThatCannotBeVerifiedOrPlacedAreRefused) {
         FInfo.FLoginVerFile = name;
         EXPECT_TRUE(refused(FInfo)) << name;
     }
-    FInfo.FLoginVerFile = "tarnwick";
+    FInfo.FLoginVerFile = FStandIns.FileName;
     FInfo.FLoginVerMD5 = "0123456789ABCDEF0123456789ABCDEF"; // differs from the served file
     EXPECT_TRUE(refused(FInfo));
-    EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), ReadFile("/bin/sleep"));
+    EXPECT_EQ(ReadFile(FLauncher), FStandIns.Running);
 }
 
 // Entry names become quoted paths of the replacement script, where a quote or a command
 // separator would run something else.
 TEST_F(SelfUpdateTest, AnArchiveWithAnEntryNameTheScriptCannotQuoteIsRefused) {
     test::WriteZip(FSite / "launcher.zip",
-                   {{"tarnwick", FNewLauncher}, {"x\" & del tarnwick & \"", "payload"}});
+                   {{FStandIns.FileName, FStandIns.New}, {"x\" & del tarnwick & \"", "payload"}});
     FOpsim = std::make_unique<test::TOpsimProcess>(nlohmann::json{
         {"downloads", {{"/launcher/launcher.zip", {{"file", FSite / "launcher.zip"}}}}}});
     FInfo.FLoginVerURL = FOpsim->Origin() + "/launcher/launcher.zip";
     FInfo.FLoginVerZip = true;
     EXPECT_FALSE(UpdateMySelf(FInfo, FEnvironment));
-    std::vector<std::string> home;
-    for (const auto& entry : fs::directory_iterator(FHomePath))
-        home.push_back(Utf8Text(entry.path().filename()));
-    EXPECT_EQ(home, std::vector<std::string>{"tarnwick"});
-    EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), ReadFile("/bin/sleep"));
+    EXPECT_EQ(FileNamesIn(FHomePath), std::vector<std::string>{FStandIns.FileName});
+    EXPECT_EQ(ReadFile(FLauncher), FStandIns.Running);
 }
 
 // An archive's check code is the MD5 of the launcher it carries, the same code the running
 // launcher is compared with: it updates once and is not fetched again.
 TEST_F(SelfUpdateTest, AnArchiveUpdateIsCheckedByTheLauncherItCarries) {
-    test::WriteRar(FSite / "launcher.rar",
-                   {{"tarnwick", FNewLauncher}, {"data", {}, true}, {"data/b.dat", "level data"}});
+    test::WriteRar(
+        FSite / "launcher.rar",
+        {{FStandIns.FileName, FStandIns.New}, {"data", {}, true}, {"data/b.dat", "level data"}});
     ServeArchives({"launcher.rar"});
     FInfo.FLoginVerURL = FOpsim->Origin() + "/launcher/launcher.rar";
 
     const std::optional<TReplacePlan> plan = UpdateMySelf(FInfo, FEnvironment);
     ASSERT_TRUE(plan);
-    EXPECT_EQ(plan->Sources, (std::vector<std::string>{plan->ExtractPath + "tarnwick",
+    EXPECT_EQ(plan->Sources, (std::vector<std::string>{plan->ExtractPath + FStandIns.FileName,
                                                        plan->ExtractPath + "data/b.dat"}));
-    EXPECT_EQ(plan->Destinations,
-              (std::vector<std::string>{FHomePath + "tarnwick", FHomePath + "data/b.dat"}));
-    EXPECT_EQ(plan->NewLauncher, FHomePath + "tarnwick");
-    EXPECT_EQ(plan->RunningExe, FHomePath + "tarnwick");
+    EXPECT_EQ(plan->Destinations, (std::vector<std::string>{FLauncher, FHomePath + "data/b.dat"}));
+    EXPECT_EQ(plan->NewLauncher, FLauncher);
+    EXPECT_EQ(plan->RunningExe, FLauncher);
     EXPECT_NE(WithSlash(plan->ExtractPath), WithSlash(plan->TempFolder));
 
-    std::string why;
-    ASSERT_TRUE(PerformReplacePlan(*plan, &why)) << why;
-    for (int i = 0; i < 200 && !fs::exists(FHomePath + "marker"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ReadFile(FHomePath + "marker"), "started\n");
-    EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), FNewLauncher);
+    ReplaceBesideTheRunningCopy(*plan);
     EXPECT_EQ(ReadFile(FHomePath + "data/b.dat"), "level data");
-    EXPECT_FALSE(fs::exists(plan->ExtractPath));
+    EXPECT_FALSE(fs::exists(Utf8Path(plan->ExtractPath)));
+    EXPECT_EQ(FileNamesIn(FHomePath),
+              (std::vector<std::string>{"data", "marker", FStandIns.FileName}));
 
     FPrinted.clear();
     EXPECT_FALSE(UpdateMySelf(FInfo, FEnvironment));
@@ -198,9 +260,10 @@ TEST_F(SelfUpdateTest, AnArchiveUpdateIsCheckedByTheLauncherItCarries) {
 
 TEST_F(SelfUpdateTest, AnArchiveWithoutTheMatchingLauncherIsRefusedAndLeavesNothing) {
     const std::string launcherCode = FInfo.FLoginVerMD5;
-    test::WriteRar(FSite / "good.rar", {{"tarnwick", FNewLauncher}, {"b.dat", "b"}});
-    test::WriteRar(FSite / "other.rar", {{"launcher", FNewLauncher}, {"b.dat", "b"}});
-    test::WriteRar(FSite / "changed.rar", {{"tarnwick", FNewLauncher + "#"}, {"b.dat", "b"}});
+    test::WriteRar(FSite / "good.rar", {{FStandIns.FileName, FStandIns.New}, {"b.dat", "b"}});
+    test::WriteRar(FSite / "other.rar", {{"launcher", FStandIns.New}, {"b.dat", "b"}});
+    test::WriteRar(FSite / "changed.rar",
+                   {{FStandIns.FileName, FStandIns.New + "#"}, {"b.dat", "b"}});
     ServeArchives({"good.rar", "other.rar", "changed.rar"});
     const struct {
         const char* Archive;
@@ -220,12 +283,9 @@ TEST_F(SelfUpdateTest, AnArchiveWithoutTheMatchingLauncherIsRefusedAndLeavesNoth
         FPrinted.clear();
         EXPECT_FALSE(UpdateMySelf(FInfo, FEnvironment));
         EXPECT_EQ(FPrinted, (std::vector<std::string>{"检查登陆器版本...", "开始下载登陆器..."}));
-        EXPECT_TRUE(fs::is_empty(temp.Path()));
-        std::vector<std::string> home;
-        for (const auto& entry : fs::directory_iterator(FHomePath))
-            home.push_back(Utf8Text(entry.path().filename()));
-        EXPECT_EQ(home, std::vector<std::string>{"tarnwick"});
-        EXPECT_EQ(ReadFile(FHomePath + "tarnwick"), ReadFile("/bin/sleep"));
+        EXPECT_EQ(LeftIn(Utf8Text(temp.Path())), std::vector<std::string>{});
+        EXPECT_EQ(FileNamesIn(FHomePath), std::vector<std::string>{FStandIns.FileName});
+        EXPECT_EQ(ReadFile(FLauncher), FStandIns.Running);
     }
 }
 
