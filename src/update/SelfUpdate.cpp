@@ -6,6 +6,7 @@
 #include "platform/UserFolders.h"
 #include "update/UpdateTool.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
@@ -16,8 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
+// A path as cmd reads it: quoted, with backslashes, since a '/' can start a switch of del,
+// move or rd, and the paths arrive with '/' from the unpacking and the download names.
+std::string Quoted(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "\"" + path + "\"";
 }
 
 std::string FileNameOf(const std::string& path) {

@@ -53,8 +53,9 @@ TEST(ReplaceScriptTest, AnArchiveUpdateMovesEachEntryAndRemovesItsFolder) {
     plan.NewLauncher = "C:\\g\\a.exe";
     plan.ExtractPath = "C:\\Temp\\0123456789ABCDEF0123456789ABCDEF\\";
     plan.TempFolder = "C:\\Temp\\";
-    plan.Sources = {plan.ExtractPath + "a.exe", plan.ExtractPath + "data\\b.dat"};
-    plan.Destinations = {"C:\\g\\a.exe", "C:\\g\\data\\b.dat"};
+    // Unpacked entries and their destinations name folders with '/'; cmd gets backslashes.
+    plan.Sources = {plan.ExtractPath + "a.exe", plan.ExtractPath + "data/b.dat"};
+    plan.Destinations = {"C:\\g\\a.exe", "C:/g/data/b.dat"};
     const std::vector<std::string> lines = ReplaceScriptLines(plan);
     ASSERT_EQ(lines.size(), 3u + 6u + 6u + 3u);
     EXPECT_EQ(lines[0], ":DelMyOldExe"); // no running path: its three lines are left out
