@@ -1,9 +1,29 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace tarn {
+
+// MD5 of bytes that arrive in pieces: a download as it is written, a file as it is read.
+class TMd5Stream {
+public:
+    TMd5Stream();
+    ~TMd5Stream();
+    TMd5Stream(const TMd5Stream&) = delete;
+    TMd5Stream& operator=(const TMd5Stream&) = delete;
+
+    void Add(std::string_view bytes);
+    // Adds every byte of the file at a UTF-8 path; false when it cannot be read whole.
+    bool AddFile(const std::string& path);
+    // Upper-case hexadecimal MD5 of every byte added; empty when the digest failed.
+    std::string UpperHex();
+
+private:
+    struct TContext;
+    std::unique_ptr<TContext> FContext;
+};
 
 // Lower-case hexadecimal MD5 of bytes.
 std::string Md5Hex(std::string_view bytes);

@@ -1,12 +1,10 @@
 #include "update/DownloadSink.h"
 
+#include "config/TextDigest.h"
 #include "config/Utf8Path.h"
-#include "text/Hex.h"
 
 #include <cerrno>
 #include <filesystem>
-#include <openssl/evp.h>
-#include <vector>
 
 namespace tarn {
 namespace {
@@ -14,23 +12,6 @@ namespace {
 constexpr size_t kWriteBuffer = 1024 * 1024;
 
 } // namespace
-
-struct TDownloadSink::THash {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> Context{EVP_MD_CTX_new(),
-                                                                    &EVP_MD_CTX_free};
-    bool Start() { return Context && EVP_DigestInit_ex(Context.get(), EVP_md5(), nullptr) == 1; }
-    void Add(std::string_view bytes) {
-        EVP_DigestUpdate(Context.get(), bytes.data(), bytes.size());
-    }
-    std::string Finish() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (EVP_DigestFinal_ex(Context.get(), digest, &length) != 1)
-            return {};
-        return HexText(std::string_view(reinterpret_cast<const char*>(digest), length),
-                       THexCase::Upper);
-    }
-};
 
 TDownloadSink::TDownloadSink(std::string target)
     : FTarget(std::move(target)), FPartial(PartialPath(FTarget)) {}
@@ -61,23 +42,10 @@ bool TDownloadSink::Open(bool continuing) {
     FFile = nullptr;
     FMd5.clear();
     FError = 0;
-    FHash = std::make_unique<THash>();
-    if (!FHash->Start())
+    FHash = std::make_unique<TMd5Stream>();
+    // What an earlier transfer left is part of the digest; it is read this once.
+    if (continuing && !FHash->AddFile(FPartial))
         return Fail();
-    if (continuing) {
-        // What an earlier transfer left is part of the digest; it is read this once.
-        FILE* earlier = OpenUtf8File(FPartial, "rb");
-        if (!earlier)
-            return Fail();
-        std::vector<char> block(64 * 1024);
-        size_t got = 0;
-        while ((got = std::fread(block.data(), 1, block.size(), earlier)) > 0)
-            FHash->Add(std::string_view(block.data(), got));
-        const bool readAll = !std::ferror(earlier);
-        std::fclose(earlier);
-        if (!readAll)
-            return Fail();
-    }
     FFile = OpenUtf8File(FPartial, continuing ? "ab" : "wb");
     if (!FFile)
         return Fail();
@@ -111,7 +79,7 @@ bool TDownloadSink::Close() {
         Fail();
     if (!flushed || !closed)
         return false;
-    FMd5 = FHash->Finish();
+    FMd5 = FHash->UpperHex();
     return !FMd5.empty();
 }
 

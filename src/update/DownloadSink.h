@@ -8,6 +8,8 @@
 
 namespace tarn {
 
+class TMd5Stream;
+
 // Where a download's bytes go until they are known to be whole: a partial file beside the
 // target, hashed with MD5 while it is written, then renamed over the target (Commit) or
 // removed (Discard). Until then the target keeps its old content, and a transfer that breaks
@@ -42,14 +44,13 @@ public:
     int Error() const { return FError; }
 
 private:
-    struct THash;
     bool Fail();
 
     std::string FTarget;
     std::string FPartial;
     FILE* FFile = nullptr;
     std::unique_ptr<char[]> FBuffer;
-    std::unique_ptr<THash> FHash;
+    std::unique_ptr<TMd5Stream> FHash;
     std::string FMd5;
     int FError = 0;
 };

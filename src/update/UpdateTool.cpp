@@ -4,7 +4,6 @@
 #include "config/Utf8Path.h"
 #include "log/LogText.h"
 #include "net/HttpClient.h"
-#include "text/Hex.h"
 #include "update/AlbumPayload.h"
 #include "update/Archive.h"
 #include "update/DownloadSink.h"
@@ -15,8 +14,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <openssl/evp.h>
 
 namespace tarn {
 namespace {
@@ -46,23 +43,8 @@ bool ExistsPath(const std::string& path) {
 } // namespace
 
 std::string FileMd5Hex(const std::string& path) {
-    std::ifstream in(Utf8Path(path), std::ios::binary);
-    if (!in)
-        return {};
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                    &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
-        return {};
-    std::vector<char> buffer(1 << 16);
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(in.gcount()));
-    }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), digest, &length);
-    return HexText(std::string_view(reinterpret_cast<const char*>(digest), length),
-                   THexCase::Upper);
+    TMd5Stream md5;
+    return md5.AddFile(path) ? md5.UpperHex() : std::string();
 }
 
 bool IsPlainFileName(const std::string& name) {
